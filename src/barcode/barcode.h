@@ -1,0 +1,61 @@
+// Barcode encoders: Code 128 (code sets B and C only), EAN-13 and UPC-A.
+//
+// One entry point turns a value into a row of modules with its quiet zones,
+// guard ranges and human-readable text; another explains a refusal in the
+// current language. The ZPL encoder lets the printer draw Code 128 itself and
+// takes the field data, with its subset invocation codes, from
+// lbl_code128_zpl_data.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "support/messages.h"
+
+// Module range [first, end) whose bars are guard bars, drawn longer.
+struct BarcodeGuard {
+    int32_t first;
+    int32_t end;
+};
+
+constexpr int barcode_max_modules = 512;
+constexpr int code128_max_symbols = 191;
+
+// An encoded symbol. Filled by barcode_encode, owned by the caller (usually
+// on its stack). A failed encode leaves it all zero.
+struct BarcodePattern {
+    int32_t module_count;                 // modules in use, both quiet zones included
+    uint8_t modules[barcode_max_modules]; // 1 = bar, 0 = space; 0 past module_count
+    int32_t quiet_left;                   // quiet modules before the first bar
+    int32_t guard_count;                  // valid entries of guards (0 for Code 128)
+    BarcodeGuard guards[3];
+    int32_t text_length;                  // length of text
+    char text[32];                        // human-readable text, NUL-terminated
+};
+
+// symbology is a Symbology value: code128 0, ean13 1, upca 2.
+// st_ok and a filled pattern; st_invalid for a null value or pattern (nothing
+// touched), a symbology outside 0..2 (pattern zeroed) or a value the
+// symbology refuses; st_range for a Code 128 value that needs too many
+// symbols or more modules than the pattern holds.
+Status barcode_encode(int32_t symbology, const char *value, BarcodePattern *out);
+
+// Encodes into a scratch pattern and returns the same Status as
+// barcode_encode. With a buffer of at least one byte it writes "" on success
+// or the reason for the refusal, cut to size with snprintf semantics.
+Status barcode_message(int32_t symbology, const char *value, char *buf, size_t size);
+
+// Start value followed by the data and switch values, no check value, into
+// out[191]; *count = number of values written. st_invalid for a null or empty
+// value or a byte outside 0x20..0x7E; st_range when the value needs more than
+// 190 values.
+Status code128_symbols(const char *value, int32_t *out, int32_t *count);
+
+// ZPL ^BC field data for the value (read with ^FH_): ">;" or ">:" start,
+// ">5"/">6" set switches, ">0" for '>', _5E/_5F/_7E for ^ _ ~. The errors of
+// code128_symbols; st_range when the text and its NUL do not fit the buffer.
+Status lbl_code128_zpl_data(const char *value, char *buf, size_t size);
+
+// GS1 check digit (0..9) over every digit of the string; -1 for a null or
+// empty string or one holding a byte that is not a digit.
+int gs1_check_digit(const char *digits);
