@@ -1,0 +1,23 @@
+// Raw submission of finished printer jobs to a CUPS queue.
+//
+// The printer language is already in the bytes, so a job goes to CUPS as
+// "application/vnd.cups-raw" and no filter touches it.
+#pragma once
+
+#include <cstddef>
+
+#include "support/messages.h"
+
+// Sends length bytes of data to the CUPS queue of that exact name as one raw
+// job titled "Tagmint label". A null name, or null data with a length above 0,
+// gives st_invalid without a message; a CUPS failure gives st_io and one
+// sentence in msg (when msg is not null and msg_size above 0).
+// Keeps no state, so it may run on any thread.
+Status lbl_print_raw(const char *queue, const void *data, size_t length, char *msg,
+                     size_t msg_size);
+
+// lbl_print_raw to the queue in slot index of a list of 128-byte name slots
+// (as filled by lbl_print_list_queues). An index outside 0..count-1 writes
+// "no printer chosen" and gives st_invalid without asking CUPS anything.
+Status lbl_print_selected(const char (*names)[128], int count, int index, const void *data,
+                          size_t length, char *msg, size_t msg_size);
