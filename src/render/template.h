@@ -1,0 +1,103 @@
+// Label templates: the label's size and resolution and up to 24 objects
+// (texts, barcodes, rules) laid out in millimetres, the five built-in
+// layouts, the mapping of table columns to objects by header synonyms, and
+// the screen geometry helpers of an on-screen preview.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct Table;
+
+// Kind of a template object (TemplateObject::kind).
+enum ObjectKind : int32_t {
+    kind_text = 0,
+    kind_barcode = 1,
+    kind_rule = 2,
+};
+
+// Where a text or barcode sits in its box width (TemplateObject::align).
+enum Align : int32_t {
+    align_left = 0,
+    align_center = 1,
+    align_right = 2,
+};
+
+constexpr int32_t lbl_template_max_objects = 24;
+constexpr size_t lbl_object_text_size = 96;
+
+struct TemplateObject {
+    int32_t kind;           // ObjectKind
+    float x_mm;             // left edge of the box, from the label's left edge
+    float y_mm;             // top edge of the box, from the label's top edge
+    float width_mm;         // box width; <= 0 means the label's width
+    float height_mm;        // box height; barcodes are centred vertically in it when > 0
+    float size_mm;          // text height, barcode bar height or rule thickness
+    float module_mm;        // barcode: width of the narrowest bar
+    int32_t bold;           // text: drawn a second time one dot to the right
+    int32_t align;          // Align
+    int32_t symbology;      // Symbology (code128 0, ean13 1, upca 2)
+    int32_t human_readable; // barcode: text under the bars
+    int32_t column;         // Table column supplying the value; -1 = use text
+    int32_t rotation;       // degrees: 0, 90, 180, 270
+    int32_t max_lines;      // text: lines to wrap to; <= 0 means 2
+    char text[lbl_object_text_size]; // fixed value or "{Name}" placeholder
+};
+
+struct Template {
+    const char *description; // borrowed, static text
+    float width_mm;          // across the print head
+    float height_mm;         // along the feed
+    float gap_mm;            // gap between labels; 0 = continuous media
+    int32_t dpi;             // dots per inch, at least 1
+    int32_t object_count;    // 0..24
+    TemplateObject objects[lbl_template_max_objects];
+};
+
+// Millimetres to dots: lroundf(mm * dpi / 25.4) in single precision, halves
+// away from zero. Every template length becomes dots through this.
+int32_t lbl_mm_dots(float mm, int32_t dpi);
+
+// Clears the whole record, then sets the description, size, gap 0 and the
+// resolution (203 when dpi <= 0). Nothing for a null template.
+void lbl_template_init(Template *t, const char *description, int32_t dpi, float width_mm,
+                       float height_mm);
+// Appends an object of the given kind with the defaults (size 3 mm, module
+// 0.25 mm, human-readable on, column -1); null when t is null or full.
+TemplateObject *lbl_template_add(Template *t, int32_t kind);
+// Lays out layout `layout_id` ("price", "price-barcode", "barcode", "name",
+// "plain") for the template's size and dpi, binding columns of `table` (may be
+// null) by header synonyms. 0 on success; 1 for null arguments or an unknown
+// id, which leaves no objects.
+int lbl_template_apply(Template *t, const char *layout_id, const Table *table);
+// Binds each "{Header}" placeholder to the table column of that header.
+// 0 when at least one was bound, else 1.
+int lbl_template_bind_placeholders(Template *t, const Table *table);
+// Index of the first placeholder object at or after `first`, or -1. Copies
+// the inner name (between the braces) into `name`, cut to size - 1 bytes.
+int lbl_template_unmapped(const Template *t, int first, char *name, size_t name_size);
+// Label width and height in dots; 0 for a null template.
+int32_t lbl_template_width_dots(const Template *t);
+int32_t lbl_template_height_dots(const Template *t);
+// The object's value for a data row: its text, or the row's cell of its
+// column ("" out of range). Never null; "" for a null object.
+const char *lbl_object_text(const TemplateObject *o, const Table *table, int32_t row);
+
+// On-screen preview geometry.
+float lbl_dpi_scale(float dpi);
+float lbl_mm_to_px(float mm, float pixels_per_inch);
+float lbl_points_per_inch(float pixels_per_inch, float backing_scale);
+// Pixels per inch of a screen from its EDID base block, or -1.
+float lbl_edid_ppi(const uint8_t *edid, size_t size, int32_t horizontal_pixels);
+// Largest and starting content size of a window in a usable screen area.
+void lbl_window_fit(int32_t area_width, int32_t area_height, int32_t frame_width,
+                    int32_t frame_height, int32_t content_width, int32_t content_height,
+                    float scale, int32_t wanted_width, int32_t wanted_height,
+                    int32_t *max_width, int32_t *max_height, int32_t *start_width,
+                    int32_t *start_height);
+// Position and size of a window in a screen area: the saved position when it
+// fits wholly, else centred.
+void lbl_window_place(int32_t origin_x, int32_t origin_y, int32_t area_width,
+                      int32_t area_height, int32_t saved_x, int32_t saved_y,
+                      int32_t window_width, int32_t window_height, int32_t has_saved,
+                      int32_t *x, int32_t *y, int32_t *width, int32_t *height);

@@ -1,0 +1,47 @@
+// The in-memory spreadsheet every input file is read into.
+//
+// A header row of column names and a rectangle of data rows, every cell an
+// owned NUL-terminated UTF-8 string (never null; an empty cell is ""). Cells
+// are never interpreted here: a price or a barcode stays the text of the file.
+#pragma once
+
+#include <cstdint>
+
+#include "support/messages.h"
+
+struct Table {
+    int32_t columns;       // header cells; every data row has exactly this many
+    int32_t rows;          // data rows, the header not counted
+    char **header;         // columns strings, left to right
+    char **cells;          // rows * columns strings, row-major; null when rows is 0
+    int32_t dropped_rows;  // rows removed by the shop-export clean-up
+};
+
+// Frees every string and both arrays, then zeroes the record. Null, an empty
+// record and a second call are harmless. Null entries are skipped, so a table
+// that is being built can be freed at any point.
+void lbl_table_free(Table *table);
+
+// Cell text of data row `row` and column `column` (both from 0); the constant
+// "" for a null table or any index outside the table. Borrowed.
+const char *lbl_table_cell(const Table *table, int32_t row, int32_t column);
+
+// Index of the header cell equal to `name`: an exact match anywhere first,
+// then one that folds only ASCII A-Z; leftmost wins in each pass. -1 when
+// nothing matches, for a null table or name, or a table without columns.
+int32_t lbl_table_column(const Table *table, const char *name);
+
+// A table of one data row under the header "Name", "Price", "Barcode";
+// null values read as "". The record is cleared first.
+Status lbl_table_one_row(Table *table, const char *name, const char *price, const char *barcode);
+
+// Building helpers for the readers.
+//
+// lbl_table_init clears the record and allocates a header of `columns` and a
+// cell array of rows * columns entries, all null (no cell array when rows is
+// 0). Readers then move their strings into the slots and call
+// lbl_table_fill_empty, which puts an owned "" into every slot still null.
+// Both give out_of_memory on a failed allocation (st_range for negative or
+// overflowing sizes) after freeing everything, leaving the empty table.
+Status lbl_table_init(Table *table, int32_t columns, int32_t rows);
+Status lbl_table_fill_empty(Table *table);

@@ -1,0 +1,100 @@
+#include "sheet/table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+// A table with the given header and no data rows.
+Table header_only(std::initializer_list<const char *> names) {
+    Table t{};
+    EXPECT_EQ(lbl_table_init(&t, static_cast<int32_t>(names.size()), 0), st_ok);
+    int c = 0;
+    for (const char *n : names) t.header[c++] = strdup(n);
+    return t;
+}
+
+}  // namespace
+
+TEST(Table, CellOutsideTheTableIsEmptyString) {
+    Table t{};
+    ASSERT_EQ(lbl_table_one_row(&t, "Tea", "1.50", "400638133393"), st_ok);
+    EXPECT_STREQ(lbl_table_cell(&t, 0, 0), "Tea");
+    EXPECT_STREQ(lbl_table_cell(&t, 0, 2), "400638133393");
+    const int32_t bad[][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 3}, {INT32_MIN, 0}, {0, INT32_MAX}};
+    for (const auto &rc : bad) EXPECT_STREQ(lbl_table_cell(&t, rc[0], rc[1]), "") << rc[0] << "," << rc[1];
+    EXPECT_STREQ(lbl_table_cell(nullptr, 0, 0), "");
+    lbl_table_free(&t);
+}
+
+TEST(Table, ColumnSearchExactBeatsFoldedAndNeverTrims) {
+    Table t = header_only({"Barcode", "barcode", "PREIS ", "price", "x", "Price", "Größe"});
+    struct {
+        const char *name;
+        int32_t want;
+    } cases[] = {
+        {"barcode", 1}, {"Barcode", 0}, {"BARCODE", 0}, {"Preis", -1}, {"PREIS", -1},
+        {"Price", 5},   {"PRICE", 3},   {"pric", -1},   {"", -1},      {"grÖße", -1},
+        {"GRößE", 6},   {"größe", 6},
+    };
+    for (const auto &c : cases) EXPECT_EQ(lbl_table_column(&t, c.name), c.want) << c.name;
+    EXPECT_EQ(lbl_table_column(&t, nullptr), -1);
+    EXPECT_EQ(lbl_table_column(nullptr, "x"), -1);
+    Table empty{};
+    EXPECT_EQ(lbl_table_column(&empty, ""), -1);
+    lbl_table_free(&t);
+}
+
+TEST(Table, HeaderOnlyTableHasNoCellArray) {
+    Table t = header_only({"Name", "Price"});
+    EXPECT_EQ(t.rows, 0);
+    EXPECT_EQ(t.cells, nullptr);
+    EXPECT_STREQ(lbl_table_cell(&t, 0, 0), "");
+    lbl_table_free(&t);
+}
+
+TEST(Table, FreeZeroesAndIsHarmlessTwice) {
+    Table t{};
+    lbl_table_free(&t);
+    lbl_table_free(nullptr);
+    ASSERT_EQ(lbl_table_one_row(&t, "a", "b", "c"), st_ok);
+    t.dropped_rows = 4;
+    lbl_table_free(&t);
+    Table zero{};
+    EXPECT_EQ(std::memcmp(&t, &zero, sizeof t), 0);
+    lbl_table_free(&t);
+}
+
+TEST(Table, OneRowTakesNullAsEmpty) {
+    Table t{};
+    t.columns = 99;  // cleared, not freed: the caller hands in garbage at worst
+    t.header = nullptr;
+    ASSERT_EQ(lbl_table_one_row(&t, "Ring", nullptr, "123"), st_ok);
+    EXPECT_EQ(t.columns, 3);
+    EXPECT_EQ(t.rows, 1);
+    EXPECT_STREQ(t.header[0], "Name");
+    EXPECT_STREQ(t.header[1], "Price");
+    EXPECT_STREQ(t.header[2], "Barcode");
+    EXPECT_STREQ(lbl_table_cell(&t, 0, 0), "Ring");
+    EXPECT_STREQ(lbl_table_cell(&t, 0, 1), "");
+    EXPECT_STREQ(lbl_table_cell(&t, 0, 2), "123");
+    EXPECT_EQ(t.dropped_rows, 0);
+    lbl_table_free(&t);
+    EXPECT_EQ(lbl_table_one_row(nullptr, "a", "b", "c"), st_invalid);
+}
+
+TEST(Table, InitAndFillEmptyGiveOwnedEmptyStrings) {
+    Table t{};
+    ASSERT_EQ(lbl_table_init(&t, 2, 3), st_ok);
+    t.cells[3] = strdup("kept");
+    ASSERT_EQ(lbl_table_fill_empty(&t), st_ok);
+    for (int i = 0; i < 6; i++) ASSERT_NE(t.cells[i], nullptr);
+    EXPECT_STREQ(t.header[0], "");
+    EXPECT_STREQ(lbl_table_cell(&t, 1, 1), "kept");
+    EXPECT_STREQ(lbl_table_cell(&t, 2, 0), "");
+    lbl_table_free(&t);
+    EXPECT_EQ(lbl_table_init(&t, -1, 0), st_range);
+    EXPECT_EQ(lbl_table_init(&t, 0, -1), st_range);
+    EXPECT_EQ(t.header, nullptr);
+}
