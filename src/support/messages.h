@@ -246,6 +246,9 @@ enum MessageId : uint32_t {
 
 constexpr uint32_t lbl_message_count = 213;
 
+// The table itself, language-major: entry language * 213 + id.
+extern const char *const lbl_message_texts[3 * lbl_message_count];
+
 // Text of id in the current language; "" for an id above 212.
 const char *lbl_text(uint32_t id);
 // Text in the given language; a language of 3 or more reads English.
