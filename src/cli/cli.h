@@ -1,4 +1,47 @@
-// Command-line front end: options, dispatch and the command handlers.
+// Command-line front end: the parsed options, dispatch and the command
+// handlers. Each handler takes the filled record (read only) and returns the
+// process exit status: 0 ok, 2 bad arguments or an unusable input or output
+// file, 3 the data cannot make a valid label.
 #pragma once
 
+#include <cstdint>
+
+// The parsed command line. Strings are borrowed from the argument vector.
+struct CliOptions {
+    const char *csv_path;         // --csv
+    const char *out_path;         // --out, --dry-run
+    const char *queue;            // --queue
+    const char *size_id;          // --size, default "2x1"
+    const char *layout_id;        // --layout, default "price"
+    const char *printer_id;       // --printer
+    const char *proto_id;         // --proto
+    const char *media;            // --media "WxL" in mm
+    const char *sym_id;           // --sym
+    const char *quantity_column;  // --quantity-column
+    int32_t copies;               // --copies
+    int32_t dpi;                  // --dpi; <= 0 means not given
+    int32_t row;                  // --row, counted from 0
+    int32_t rows_first;           // --rows FIRST:COUNT
+    int32_t rows_count;
+    int32_t rows_given;           // 1 once --rows was parsed
+    const char *values[4];        // positional arguments, in order
+    int32_t value_count;          // entries used in values, 0..4
+    float module_mm;              // --module; <= 0 means not given
+    int32_t dry_run;              // 1 once --dry-run was given
+};
+
+// The program: parses argv, runs one command, returns the exit status.
 int cli_main(int argc, char **argv);
+
+// "0.9.0-beta.6 (2026-12-01, 58023a3)".
+const char *lbl_version();
+
+// The usage text, every line ending in a newline.
+extern const char cli_usage_text[];
+
+// Command handlers.
+int cmd_preview(const CliOptions *opts);
+int cmd_job(const CliOptions *opts);
+int cmd_print(const CliOptions *opts);
+int cmd_check(const CliOptions *opts);
+int cmd_barcode(const CliOptions *opts, const char *value);

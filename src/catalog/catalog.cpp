@@ -1,0 +1,193 @@
+#include "catalog/catalog.h"
+
+#include <cups/cups.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+const LabelSize size_table[] = {
+    {"2x1", "2 \u00d7 1 in, landscape price tag", 50.8f, 25.4f, 1.0f, msg_size_2x1},
+    {"2.25x1.25", "2.25 \u00d7 1.25 in, landscape price tag", 57.15f, 31.75f, 1.0f, msg_size_2_25x1_25},
+    {"1x2", "1 \u00d7 2 in, portrait (address)", 25.4f, 50.8f, 1.0f, msg_size_1x2},
+    {"1.25x2.25", "1.25 \u00d7 2.25 in, portrait (address)", 31.75f, 57.15f, 1.0f, msg_size_1_25x2_25},
+    {"jewelry-tail", "Jewelry tail, 0.5 \u00d7 2 in, portrait", 12.7f, 50.8f, 1.0f, msg_size_jewelry_tail},
+};
+
+const PrinterModel printer_table[] = {
+    {"zebra-zd230", "Zebra ZD230 (203 dpi, ZPL)", 203, proto_zpl, 104.0f, 0},
+    {"zebra-zd421-300", "Zebra ZD421 (300 dpi, ZPL)", 300, proto_zpl, 108.0f, 0},
+    {"tsc-da210", "TSC DA210 (203 dpi, TSPL)", 203, proto_tspl, 104.0f, 0},
+    {"tsc-da310", "TSC DA310 (300 dpi, TSPL)", 300, proto_tspl, 104.0f, 0},
+    {"brother-ql-800", "Brother QL-800 (300 dpi)", 300, proto_brother_ql, 60.9f, 90},
+    {"brother-ql-820nwb", "Brother QL-820NWB (300 dpi)", 300, proto_brother_ql, 60.9f, 90},
+    {"brother-ql-1100", "Brother QL-1100 (300 dpi, 4 in)", 300, proto_brother_ql, 103.0f, 162},
+    {"dymo-lw-450", "DYMO LabelWriter 450 (300 dpi)", 300, proto_dymo_lw, 58.0f, 84},
+    {"dymo-lw-450-turbo", "DYMO LabelWriter 450 Turbo (300 dpi)", 300, proto_dymo_lw, 58.0f, 84},
+    {"dymo-lw-4xl", "DYMO LabelWriter 4XL (300 dpi, 4 in)", 300, proto_dymo_lw, 105.6f, 156},
+};
+
+const LayoutEntry layout_table[] = {
+    {"price", msg_layout_price},
+    {"price-barcode", msg_layout_price_barcode},
+    {"barcode", msg_layout_barcode},
+    {"name", msg_layout_name},
+    {"plain", msg_layout_plain},
+};
+
+const char *const proto_names[] = {"zpl", "tspl", "brother-ql", "dymo-lw"};
+
+struct ProtoSpelling {
+    const char *name;
+    Protocol protocol;
+};
+const ProtoSpelling proto_spellings[] = {
+    {"zpl", proto_zpl},         {"tspl", proto_tspl},   {"brother-ql", proto_brother_ql},
+    {"brother", proto_brother_ql}, {"dymo", proto_dymo_lw}, {"dymo-lw", proto_dymo_lw},
+};
+
+const char *const sym_names[] = {"Code128", "EAN-13", "UPC-A"};
+const char *const sym_zpl_cmds[] = {"^BC", "^BE", "^BU"};
+
+struct HeaderPrefix {
+    const char *prefix;  // lower case
+    Symbology symbology;
+};
+const HeaderPrefix header_prefixes[] = {
+    {"ean", sym_ean13},
+    {"upca", sym_upca},
+    {"upc", sym_upca},
+};
+
+template <typename Row, size_t N>
+const Row *find_by_id(const Row (&table)[N], const char *id) {
+    if (!id) return nullptr;
+    for (const Row &row : table) {
+        if (std::strcmp(row.id, id) == 0) return &row;
+    }
+    return nullptr;
+}
+
+bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+
+}  // namespace
+
+const char *const name_synonyms[name_synonyms_count] = {
+    "name", "product", "item", "title", "item name", "description", "variant", "sku name",
+    "名称", "品名", "商品名", "商品名称", "商品", "产品", "产品名", "名字",
+    "bezeichnung", "artikelbezeichnung", "artikelname", "artikel", "produkt", "produktname",
+    "désignation", "designation", "libellé", "libelle", "nom", "nom du produit", "article", "produit",
+};
+
+const char *const price_synonyms[price_synonyms_count] = {
+    "price", "variant price", "retail", "amount", "unit price", "sell price", "msrp",
+    "价格", "售价", "单价", "价钱", "零售价", "定价", "金额",
+    "preis", "verkaufspreis", "vk-preis", "vk preis", "vk", "einzelpreis",
+    "prix", "prix de vente", "prix ttc", "prix unitaire", "pvc",
+};
+
+const char *const barcode_synonyms[barcode_synonyms_count] = {
+    "barcode", "variant barcode", "ean", "ean-13", "ean13", "upc", "upc-a", "upca", "gtin",
+    "strichcode", "code-barres", "code barre", "code-barre", "gencod", "sku", "variant sku",
+    "code", "isbn", "条码", "条形码", "条型码", "编码", "商品编码", "货号",
+};
+
+int lbl_sizes_count() { return static_cast<int>(std::size(size_table)); }
+
+const LabelSize *lbl_size_at(uint32_t index) {
+    return index < std::size(size_table) ? &size_table[index] : nullptr;
+}
+
+const LabelSize *lbl_size_find(const char *id) { return find_by_id(size_table, id); }
+
+const char *lbl_size_name(const LabelSize *size) {
+    if (!size) return nullptr;
+    for (const LabelSize &row : size_table) {
+        if (&row == size) return lbl_text(row.name_message);
+    }
+    return size->description;
+}
+
+int lbl_printers_count() { return static_cast<int>(std::size(printer_table)); }
+
+const PrinterModel *lbl_printer_at(uint32_t index) {
+    return index < std::size(printer_table) ? &printer_table[index] : nullptr;
+}
+
+const PrinterModel *lbl_printer_find(const char *id) { return find_by_id(printer_table, id); }
+
+const char *lbl_printer_refusal(const char *id) {
+    if (!id) return nullptr;
+    char copy[64];
+    size_t n = 0;
+    for (; n < sizeof copy - 1 && id[n]; ++n) copy[n] = static_cast<char>(fold(static_cast<unsigned char>(id[n])));
+    copy[n] = '\0';
+    if (std::strstr(copy, "dymo") && std::strstr(copy, "55")) return lbl_text(msg_dymo_550);
+    return nullptr;
+}
+
+int lbl_layouts_count() { return static_cast<int>(std::size(layout_table)); }
+
+const char *lbl_layout_id_at(uint32_t index) {
+    return index < std::size(layout_table) ? layout_table[index].id : nullptr;
+}
+
+const char *lbl_layout_name_at(uint32_t index) {
+    return index < std::size(layout_table) ? lbl_text(layout_table[index].name_message) : nullptr;
+}
+
+const char *lbl_proto_name(uint32_t protocol) {
+    return protocol < std::size(proto_names) ? proto_names[protocol] : "?";
+}
+
+int lbl_proto_parse(const char *name, Protocol *out) {
+    if (!name || !out) return 0;
+    for (const ProtoSpelling &s : proto_spellings) {
+        if (std::strcmp(s.name, name) == 0) {
+            *out = s.protocol;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+const char *lbl_sym_name(uint32_t symbology) {
+    return symbology < std::size(sym_names) ? sym_names[symbology] : "?";
+}
+
+const char *lbl_sym_zpl_cmd(uint32_t symbology) {
+    return symbology < std::size(sym_zpl_cmds) ? sym_zpl_cmds[symbology] : "";
+}
+
+int lbl_sym_for_header(const char *header) {
+    if (!header) return -1;
+    const auto *h = reinterpret_cast<const unsigned char *>(header);
+    for (const HeaderPrefix &p : header_prefixes) {
+        const size_t len = std::strlen(p.prefix);
+        size_t i = 0;
+        // The NUL terminator folds to itself and never equals a prefix letter,
+        // so a short header stops the comparison before reading past it.
+        while (i < len && fold(h[i]) == static_cast<unsigned char>(p.prefix[i])) ++i;
+        if (i == len && !is_letter(h[len])) return static_cast<int>(p.symbology);
+    }
+    return -1;
+}
+
+int lbl_print_list_queues(char (*names)[lbl_queue_name_size], int capacity) {
+    cups_dest_t *dests = nullptr;
+    const int count = cupsGetDests(&dests);
+    int written = 0;
+    if (count >= 1 && capacity >= 1 && names) {
+        for (int i = 0; i < count && written < capacity; ++i) {
+            if (!dests[i].name) continue;
+            std::snprintf(names[written], lbl_queue_name_size, "%s", dests[i].name);
+            ++written;
+        }
+    }
+    if (dests) cupsFreeDests(count, dests);
+    return written;
+}

@@ -1,0 +1,99 @@
+// Built-in catalogues: label sizes, printer models, layouts, protocols,
+// symbologies, column header synonyms, and the machine's CUPS queues.
+//
+// Every row and text here is constant and borrowed by callers. Lookups
+// compare ids exactly (case-sensitive) and return the first match.
+#pragma once
+
+#include <cstdint>
+
+#include "support/messages.h"
+
+// Printer command language.
+enum Protocol : uint32_t {
+    proto_zpl = 0,
+    proto_tspl = 1,
+    proto_brother_ql = 2,
+    proto_dymo_lw = 3,
+};
+
+// Barcode symbology.
+enum Symbology : uint32_t {
+    sym_code128 = 0,
+    sym_ean13 = 1,
+    sym_upca = 2,
+};
+
+struct LabelSize {
+    const char *id;
+    const char *description;  // English; the translation is name_message
+    float width_mm;           // across the print head
+    float height_mm;          // along the feed
+    float gap_mm;             // gap between labels on the roll
+    MessageId name_message;
+};
+
+struct PrinterModel {
+    const char *id;
+    const char *description;
+    int32_t dpi;
+    Protocol protocol;
+    float max_width_mm;  // widest label the model takes
+    int32_t line_bytes;  // raster line bytes (Brother and DYMO), else 0
+};
+
+struct LayoutEntry {
+    const char *id;
+    MessageId name_message;
+};
+
+// Label sizes.
+int lbl_sizes_count();
+const LabelSize *lbl_size_at(uint32_t index);
+const LabelSize *lbl_size_find(const char *id);
+// Description in the current language; a record outside the catalogue gives
+// its own description; null for null.
+const char *lbl_size_name(const LabelSize *size);
+
+// Printer models.
+int lbl_printers_count();
+const PrinterModel *lbl_printer_at(uint32_t index);
+const PrinterModel *lbl_printer_find(const char *id);
+// Refusal sentence for a printer id known not to work (the DYMO 550 series),
+// else null.
+const char *lbl_printer_refusal(const char *id);
+
+// Layouts.
+int lbl_layouts_count();
+const char *lbl_layout_id_at(uint32_t index);
+// Layout description in the current language; null when index > 4.
+const char *lbl_layout_name_at(uint32_t index);
+
+// Protocols: "zpl", "tspl", "brother-ql", "dymo-lw"; "?" for other values.
+const char *lbl_proto_name(uint32_t protocol);
+// 1 and *out set for "zpl", "tspl", "brother-ql", "brother", "dymo", "dymo-lw";
+// 0 and nothing written otherwise.
+int lbl_proto_parse(const char *name, Protocol *out);
+
+// Symbologies: "Code128", "EAN-13", "UPC-A" and "^BC", "^BE", "^BU";
+// "?" and "" for other values.
+const char *lbl_sym_name(uint32_t symbology);
+const char *lbl_sym_zpl_cmd(uint32_t symbology);
+// The symbology a barcode column's header implies (EAN..., UPC..., UPCA...),
+// or -1.
+int lbl_sym_for_header(const char *header);
+
+// Column header synonyms, lower case, searched in this order.
+constexpr int name_synonyms_count = 30;
+constexpr int price_synonyms_count = 25;
+constexpr int barcode_synonyms_count = 24;
+extern const char *const name_synonyms[name_synonyms_count];
+extern const char *const price_synonyms[price_synonyms_count];
+extern const char *const barcode_synonyms[barcode_synonyms_count];
+
+// Print queues: slots of 128 bytes, each a NUL-terminated name of at most
+// 127 bytes.
+constexpr int lbl_queue_name_size = 128;
+// Writes up to capacity CUPS destination names in libcups order; returns the
+// number written.
+int lbl_print_list_queues(char (*names)[lbl_queue_name_size], int capacity);
