@@ -310,7 +310,7 @@ Status parse_csv(Table *table, const char *bytes, size_t length, char *message, 
     if (length >= 3 && sp.p[0] == 0xEF && sp.p[1] == 0xBB && sp.p[2] == 0xBF) sp.pos = 3;
     sp.delim = static_cast<unsigned char>(detect_delimiter(sp.p + sp.pos, length - sp.pos));
     std::memset(sp.stop, 0, sizeof sp.stop);
-    sp.stop['\n'] = sp.stop['\r'] = sp.stop[sp.delim] = true;
+    sp.stop[0x0A] = sp.stop[0x0D] = sp.stop[sp.delim] = true;
 
     Outcome o = sp.split();
     if (o == Outcome::out_of_memory) {
@@ -370,39 +370,58 @@ Status lbl_table_load_csv_string(Table *table, const char *bytes, size_t length,
     return st;
 }
 
+ReadWhole read_whole_file(const char *path, char **bytes, size_t *length) {
+    *bytes = nullptr;
+    *length = 0;
+    FILE *f = lbl_fopen(path, "rb");
+    if (!f) return read_cannot_open;
+    if (std::fseek(f, 0, SEEK_END) != 0) {
+        std::fclose(f);
+        return read_cannot_seek;
+    }
+    long size = std::ftell(f);
+    ReadWhole bad = size < 0 ? read_bad_size : size > lbl_input_file_limit ? read_too_large : read_ok;
+    if (bad == read_ok && std::fseek(f, 0, SEEK_SET) != 0) bad = read_cannot_seek;
+    if (bad != read_ok) {
+        std::fclose(f);
+        return bad;
+    }
+    char *buffer = static_cast<char *>(std::malloc(static_cast<size_t>(size) + 1));
+    if (!buffer) {
+        std::fclose(f);
+        return read_no_memory;
+    }
+    size_t got = std::fread(buffer, 1, static_cast<size_t>(size), f);
+    std::fclose(f);
+    buffer[got] = '\0';
+    *bytes = buffer;
+    *length = got;
+    return read_ok;
+}
+
 Status lbl_table_load_csv(Table *table, const char *path, char *message, size_t message_size) {
     MessageSink sink;
     message_sink_init(&sink, message, message_size);
     if (!table || !path) return st_invalid;
     std::memset(table, 0, sizeof *table);
-    FILE *f = lbl_fopen(path, "rb");
-    if (!f) {
+    char *buffer;
+    size_t length;
+    switch (read_whole_file(path, &buffer, &length)) {
+    case read_ok:
+        break;
+    case read_cannot_open:
         message_sink_say(&sink, msg_cannot_open, path);
         return st_io;
-    }
-    if (std::fseek(f, 0, SEEK_END) != 0) {
-        std::fclose(f);
+    case read_cannot_seek:
         return st_io;
-    }
-    long size = std::ftell(f);
-    if (size < 0 || size > lbl_input_file_limit) {
-        std::fclose(f);
+    case read_bad_size:
+    case read_too_large:
         message_sink_say(&sink, msg_bad_file_size);
         return st_io;
-    }
-    if (std::fseek(f, 0, SEEK_SET) != 0) {
-        std::fclose(f);
-        return st_io;
-    }
-    char *buffer = static_cast<char *>(std::malloc(static_cast<size_t>(size) + 1));
-    if (!buffer) {
-        std::fclose(f);
+    case read_no_memory:
         return out_of_memory;
     }
-    size_t got = std::fread(buffer, 1, static_cast<size_t>(size), f);
-    std::fclose(f);
-    buffer[got] = '\0';
-    Status st = lbl_table_load_csv_string(table, buffer, got, message, message_size);
+    Status st = lbl_table_load_csv_string(table, buffer, length, message, message_size);
     std::free(buffer);
     return st;
 }

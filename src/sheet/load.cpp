@@ -44,34 +44,24 @@ Status read_workbook(Table *table, const uint8_t *bytes, size_t length, MessageS
 // A ZIP container or compound document, read whole and handed to the
 // workbook reader.
 Status load_container(Table *table, const char *path, MessageSink *sink) {
-    FILE *f = lbl_fopen(path, "rb");
-    if (!f) {
+    char *bytes;
+    size_t length;
+    switch (read_whole_file(path, &bytes, &length)) {
+    case read_ok:
+        break;
+    case read_cannot_open:
         message_sink_say(sink, msg_cannot_open, path);
         return st_io;
-    }
-    long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    if (size < 0) {
-        std::fclose(f);
+    case read_cannot_seek:
+    case read_bad_size:
         return st_io;
-    }
-    if (size > lbl_input_file_limit) {
-        std::fclose(f);
+    case read_too_large:
         message_sink_say(sink, msg_file_too_large, 64);
         return st_format;
-    }
-    if (std::fseek(f, 0, SEEK_SET) != 0) {
-        std::fclose(f);
-        return st_io;
-    }
-    uint8_t *bytes = static_cast<uint8_t *>(std::malloc(static_cast<size_t>(size) + 1));
-    if (!bytes) {
-        std::fclose(f);
+    case read_no_memory:
         return out_of_memory;
     }
-    size_t got = std::fread(bytes, 1, static_cast<size_t>(size), f);
-    std::fclose(f);
-    Status st = read_workbook(table, bytes, got, sink);
+    Status st = read_workbook(table, reinterpret_cast<const uint8_t *>(bytes), length, sink);
     std::free(bytes);
     if (st != st_ok) return st;
     lbl_table_shopify_rows(table);
