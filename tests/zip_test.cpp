@@ -16,11 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "deflate_writer.h"
 #include "support/messages.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using deflate_testing::BitWriter;
+using deflate_testing::Bytes;
+using deflate_testing::deflate_raw;
 
 Bytes to_bytes(const std::string &s) { return Bytes(s.begin(), s.end()); }
 
@@ -31,21 +34,6 @@ void put16(Bytes &b, uint32_t v) {
 void put32(Bytes &b, uint32_t v) {
     put16(b, v & 0xFFFF);
     put16(b, v >> 16);
-}
-
-Bytes deflate_raw(const Bytes &in) {
-    z_stream z;
-    std::memset(&z, 0, sizeof z);
-    EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    Bytes out(deflateBound(&z, in.size()) + 64);
-    z.next_in = const_cast<uint8_t *>(in.data());
-    z.avail_in = static_cast<uInt>(in.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
 }
 
 // One entry of a hand-built archive. Fields left at their defaults are
@@ -451,79 +439,19 @@ TEST(Zip, EntryRefusals) {
 
 // ---- the 512 MiB limit ----
 
-// Fixed-code deflate writer for large, highly repetitive streams.
-struct FixedWriter {
-    Bytes bytes;
-    uint64_t acc = 0;
-    int n = 0;
-    void bits(uint32_t v, int count) {
-        acc |= static_cast<uint64_t>(v) << n;
-        n += count;
-        while (n >= 8) {
-            bytes.push_back(static_cast<uint8_t>(acc));
-            acc >>= 8;
-            n -= 8;
-        }
-    }
-    void code(uint32_t c, int len) {
-        uint32_t r = 0;
-        for (int i = 0; i < len; i++) r |= ((c >> i) & 1) << (len - 1 - i);
-        bits(r, len);
-    }
-    void symbol(int sym) {
-        if (sym < 144) code(0x30 + sym, 8);
-        else if (sym < 256) code(0x190 + sym - 144, 9);
-        else if (sym < 280) code(sym - 256, 7);
-        else code(0xC0 + sym - 280, 8);
-    }
-    void match(uint32_t length, uint32_t distance) {
-        static const uint16_t lbase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                           31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-        static const uint8_t lextra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                           2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-        int l = 28;
-        while (lbase[l] > length) l--;
-        symbol(257 + l);
-        bits(length - lbase[l], lextra[l]);
-        uint32_t base = 1;
-        int d = 0;
-        for (; d < 29; d++) {
-            uint32_t extra = d < 4 ? 0 : (d - 2) / 2;
-            if (distance < base + (1u << extra)) {
-                code(d, 5);
-                bits(distance - base, static_cast<int>(extra));
-                return;
-            }
-            base += 1u << extra;
-        }
-        code(29, 5);
-        bits(distance - base, 13);
-    }
-    // Repeats the last `distance` bytes for `total` bytes (total >= 3).
-    void copy(uint64_t total, uint32_t distance) {
-        while (total > 0) {
-            uint32_t n = total > 258 ? 258 : static_cast<uint32_t>(total);
-            if (total - n > 0 && total - n < 3) n -= 3;
-            match(n, distance);
-            total -= n;
-        }
-    }
-};
-
 // XML of `size` bytes: blocks of 16,380 spaces and "<b/>", plus `extra`
 // spaces. About 13 KB of fixed-code deflate per MiB.
 Bytes bomb_stream(uint64_t size, int extra) {
-    FixedWriter w;
+    BitWriter w;
     w.bits(1, 1);
     w.bits(1, 2);
-    w.symbol(' ');
+    w.fixed(' ');
     w.copy(16379, 1);
-    for (char c : std::string("<b/>")) w.symbol(static_cast<uint8_t>(c));
+    for (char c : std::string("<b/>")) w.fixed(static_cast<uint8_t>(c));
     w.copy(size - 16384, 16384);
-    for (int i = 0; i < extra; i++) w.symbol(' ');
-    w.symbol(256);
-    w.bits(0, 7);
-    return w.bytes;
+    for (int i = 0; i < extra; i++) w.fixed(' ');
+    w.fixed(256);
+    return w.finish();
 }
 
 int count_only(void *user, const uint8_t *, size_t length) {
