@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "catalog/catalog.h"
 #include "support/messages.h"
 
 // Module range [first, end) whose bars are guard bars, drawn longer.
@@ -33,17 +34,16 @@ struct BarcodePattern {
     char text[32];                        // human-readable text, NUL-terminated
 };
 
-// symbology is a Symbology value: code128 0, ean13 1, upca 2.
 // st_ok and a filled pattern; st_invalid for a null value or pattern (nothing
 // touched), a symbology outside 0..2 (pattern zeroed) or a value the
 // symbology refuses; st_range for a Code 128 value that needs too many
 // symbols or more modules than the pattern holds.
-Status barcode_encode(int32_t symbology, const char *value, BarcodePattern *out);
+Status barcode_encode(Symbology symbology, const char *value, BarcodePattern *out);
 
 // Encodes into a scratch pattern and returns the same Status as
 // barcode_encode. With a buffer of at least one byte it writes "" on success
 // or the reason for the refusal, cut to size with snprintf semantics.
-Status barcode_message(int32_t symbology, const char *value, char *buf, size_t size);
+Status barcode_message(Symbology symbology, const char *value, char *buf, size_t size);
 
 // Start value followed by the data and switch values, no check value, into
 // out[191]; *count = number of values written. st_invalid for a null or empty

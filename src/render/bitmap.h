@@ -47,6 +47,11 @@ void lbl_bitmap_fill(Bitmap *bm, int32_t x, int32_t y, int32_t w, int32_t h, int
 // Number of set bits in all height * stride bytes (always fits 32 bits).
 int32_t lbl_bitmap_ink(const Bitmap *bm);
 
+// ORs the first count dots of a packed source row (leftmost dot in the MSB)
+// into row y of the bitmap starting at dot x, clipped to the bitmap. The
+// shared inner loop of blits and glyph drawing: whole source bytes at a time.
+void bitmap_or_row(Bitmap *bm, int64_t x, int64_t y, const uint8_t *row, int32_t count);
+
 // 8-bit grey PNG, every dot scale x scale pixels, black ink on white.
 Status lbl_bitmap_write_png_scaled(const Bitmap *bm, const char *path, int32_t scale);
 Status lbl_bitmap_write_png(const Bitmap *bm, const char *path);

@@ -21,3 +21,7 @@ void canvas_draw_glyph(Canvas *canvas, int32_t px, uint32_t cp, int32_t x, int32
 // keeping the larger value per pixel. Failures draw nothing.
 void lbl_outline_glyph(uint8_t *plane, int32_t plane_width, int32_t plane_height, uint32_t cp,
                        float size, float x, float y);
+
+// Makes the outline path read another font file (null: the embedded one)
+// and forgets the parsed state, so the next glyph parses it again. For tests.
+void lbl_outline_font_substitute(const uint8_t *data);

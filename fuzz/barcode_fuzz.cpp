@@ -1,0 +1,72 @@
+// Any byte string as a barcode value, for every symbology and many message
+// and field-data buffer sizes. The encoders must never crash or write past
+// a buffer, and a result must be self-consistent.
+//
+// Input: byte 0 picks the symbology (low two bits; 3 is unknown), byte 1 the
+// size of the message and ZPL buffers; the rest is the value, cut at its
+// first NUL as a C string would be.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "barcode/barcode.h"
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) abort();
+}
+
+void check_pattern(Status st, const BarcodePattern &p) {
+    if (st != st_ok) {
+        const unsigned char *b = reinterpret_cast<const unsigned char *>(&p);
+        for (size_t i = 0; i < sizeof p; i++) check(b[i] == 0);
+        return;
+    }
+    check(p.module_count > 0 && p.module_count <= barcode_max_modules);
+    for (int i = p.module_count; i < barcode_max_modules; i++) check(p.modules[i] == 0);
+    for (int i = 0; i < p.module_count; i++) check(p.modules[i] <= 1);
+    check(p.quiet_left > 0 && p.modules[p.quiet_left] == 1);
+    for (int i = 0; i < p.quiet_left; i++) check(p.modules[i] == 0);
+    check(p.guard_count >= 0 && p.guard_count <= 3);
+    check(p.text_length >= 0 && p.text_length < 32);
+    check(p.text[p.text_length] == '\0' && strlen(p.text) == static_cast<size_t>(p.text_length));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size < 2) return 0;
+    const Symbology sym = static_cast<Symbology>(data[0] & 3);
+    const size_t buf_size = data[1];
+    std::vector<char> value(data + 2, data + size);
+    value.push_back('\0');
+
+    BarcodePattern p;
+    const Status st = barcode_encode(sym, value.data(), &p);
+    check_pattern(st, p);
+
+    // Exactly buf_size bytes on the heap, so a write past the end is seen.
+    std::vector<char> msg(buf_size == 0 ? 1 : buf_size);
+    check(barcode_message(sym, value.data(), buf_size == 0 ? nullptr : msg.data(), buf_size) == st);
+    if (buf_size > 0) {
+        check(memchr(msg.data(), '\0', buf_size) != nullptr);
+        check((st == st_ok) == (msg[0] == '\0'));
+    }
+
+    int32_t symbols[code128_max_symbols];
+    int32_t count = -1;
+    const Status sst = code128_symbols(value.data(), symbols, &count);
+    check(sst == st_ok ? count >= 1 && count < code128_max_symbols : count == 0);
+    if (sym == sym_code128) check(st == st_ok ? sst == st_ok : (sst != st_ok || st == st_range));
+
+    std::vector<char> zpl(buf_size == 0 ? 1 : buf_size);
+    const Status zst = lbl_code128_zpl_data(value.data(), zpl.data(), buf_size);
+    if (sst != st_ok) check(zst == sst);
+    if (zst == st_ok) check(strlen(zpl.data()) < buf_size);
+    char big[1024];
+    const Status bst = lbl_code128_zpl_data(value.data(), big, sizeof big);
+    check(bst == sst);
+    return 0;
+}

@@ -1,0 +1,326 @@
+// Code 128 (sets B and C), EAN-13 and UPC-A into module rows.
+#include "barcode/barcode.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Code 128 values this encoder emits besides data.
+constexpr int32_t c128_code_c = 99;
+constexpr int32_t c128_code_b = 100;
+constexpr int32_t c128_start_b = 104;
+constexpr int32_t c128_start_c = 105;
+
+// Values in a sequence, start included, before the check value; one more is
+// a refusal.
+constexpr int32_t c128_max_values = code128_max_symbols - 1;
+
+constexpr int32_t c128_quiet = 10;
+constexpr int32_t c128_stop_modules = 13;
+
+// Largest sequence (start included) whose pattern fits the module array:
+// quiet + 11 per value (check included) + stop + quiet.
+constexpr int32_t c128_fit_values =
+    (barcode_max_modules - 2 * c128_quiet - c128_stop_modules) / 11 - 1;
+static_assert(2 * c128_quiet + 11 * (c128_fit_values + 1) + c128_stop_modules <= barcode_max_modules);
+static_assert(2 * c128_quiet + 11 * (c128_fit_values + 2) + c128_stop_modules > barcode_max_modules);
+
+// Element widths of values 0..105: bar, space, bar, space, bar, space.
+constexpr char c128_widths[106][7] = {
+    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212", "221213",
+    "221312", "231212", "112232", "122132", "122231", "113222", "123122", "123221", "223211", "221132",
+    "221231", "213212", "223112", "312131", "311222", "321122", "321221", "312212", "322112", "322211",
+    "212123", "212321", "232121", "111323", "131123", "131321", "112313", "132113", "132311", "211313",
+    "231113", "231311", "112133", "112331", "132131", "113123", "113321", "133121", "313121", "211331",
+    "231131", "213113", "213311", "213131", "311123", "311321", "331121", "312113", "312311", "332111",
+    "314111", "221411", "431111", "111224", "111422", "121124", "121421", "141122", "141221", "112214",
+    "112412", "122114", "122411", "142112", "142211", "241211", "221114", "413111", "241112", "134111",
+    "111242", "121142", "121241", "114212", "124112", "124211", "411212", "421112", "421211", "212141",
+    "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311", "113141",
+    "114131", "311141", "411131", "211412", "211214", "211232",
+};
+constexpr char c128_stop[] = "2331112";
+
+constexpr bool c128_table_sound() {
+    for (const auto &w : c128_widths) {
+        int sum = 0;
+        for (int i = 0; i < 6; i++) sum += w[i] - '0';
+        if (sum != 11) return false;
+    }
+    return true;
+}
+static_assert(c128_table_sound(), "every Code 128 value is 11 modules wide");
+
+// EAN/UPC digit patterns, first module at the left, bar = 1.
+constexpr char ean_set_a[10][8] = {"0001101", "0011001", "0010011", "0111101", "0100011",
+                                   "0110001", "0101111", "0111011", "0110111", "0001011"};
+constexpr char ean_set_b[10][8] = {"0100111", "0110011", "0011011", "0100001", "0011101",
+                                   "0111001", "0000101", "0010001", "0001001", "0010111"};
+constexpr char ean_set_c[10][8] = {"1110010", "1100110", "1101100", "1000010", "1011100",
+                                   "1001110", "1010000", "1000100", "1001000", "1110100"};
+// Number sets of the six left digits by the first digit: bit 5 belongs to
+// the first left digit; a set bit means set B.
+constexpr uint8_t ean_first_digit_sets[10] = {0x00, 0x0B, 0x0D, 0x0E, 0x13, 0x19, 0x1C, 0x15, 0x16, 0x1A};
+
+constexpr int32_t ean_module_count = 113;
+
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// Length of a NUL-terminated value, kept in int range for the messages.
+int value_length(const char *value) {
+    size_t n = strlen(value);
+    return n > INT_MAX ? INT_MAX : static_cast<int>(n);
+}
+
+// Writes a run of `width` equal modules.
+int32_t put_run(uint8_t *modules, int32_t at, int width, uint8_t bit) {
+    for (int i = 0; i < width; i++) modules[at + i] = bit;
+    return at + width;
+}
+
+int32_t put_c128_value(uint8_t *modules, int32_t at, const char *widths) {
+    for (int i = 0; widths[i]; i++) at = put_run(modules, at, widths[i] - '0', (i % 2 == 0) ? 1 : 0);
+    return at;
+}
+
+int32_t put_bits(uint8_t *modules, int32_t at, const char *bits) {
+    for (int i = 0; bits[i]; i++) modules[at++] = bits[i] == '1' ? 1 : 0;
+    return at;
+}
+
+void set_text(BarcodePattern *out, const char *value, size_t n) {
+    size_t keep = n < sizeof out->text - 1 ? n : sizeof out->text - 1;
+    memcpy(out->text, value, keep);
+    out->text[keep] = '\0';
+    out->text_length = static_cast<int32_t>(keep);
+}
+
+Status encode_code128(const char *value, BarcodePattern *out) {
+    int32_t values[code128_max_symbols];
+    int32_t count = 0;
+    Status st = code128_symbols(value, values, &count);
+    if (st != st_ok) return st;
+    // Refused before anything is written: the pattern would pass the array.
+    if (count > c128_fit_values) return st_range;
+
+    int32_t check = values[0];
+    for (int32_t i = 1; i < count; i++) check = (check + i * values[i]) % 103;
+
+    int32_t at = c128_quiet;
+    for (int32_t i = 0; i < count; i++) at = put_c128_value(out->modules, at, c128_widths[values[i]]);
+    at = put_c128_value(out->modules, at, c128_widths[check]);
+    at = put_c128_value(out->modules, at, c128_stop);
+    at += c128_quiet;
+
+    out->module_count = at;
+    out->quiet_left = c128_quiet;
+    out->guard_count = 0;
+    set_text(out, value, strlen(value));
+    return st_ok;
+}
+
+// Full length of the symbology's digit string (check digit included).
+int32_t ean_full_length(Symbology symbology) { return symbology == sym_ean13 ? 13 : 12; }
+
+Status encode_ean(Symbology symbology, const char *value, BarcodePattern *out) {
+    const int32_t full = ean_full_length(symbology);
+    const size_t n = strlen(value);
+    if (n != static_cast<size_t>(full) && n != static_cast<size_t>(full - 1)) return st_invalid;
+    for (size_t i = 0; i < n; i++)
+        if (!is_digit(static_cast<unsigned char>(value[i]))) return st_invalid;
+
+    // EAN-13 digits; UPC-A is laid out as the EAN-13 value with a leading 0.
+    char digits[14];
+    size_t d = 0;
+    if (symbology == sym_upca) digits[d++] = '0';
+    memcpy(digits + d, value, full - 1);
+    digits[d + full - 1] = '\0';
+    int check = gs1_check_digit(digits + d);
+    if (n == static_cast<size_t>(full) && value[full - 1] - '0' != check) return st_invalid;
+    digits[d + full - 1] = static_cast<char>('0' + check);
+    digits[13] = '\0';
+
+    const int32_t q = symbology == sym_ean13 ? 11 : 9;
+    uint8_t *m = out->modules;
+    int32_t at = put_bits(m, q, "101");
+    const uint8_t sets = ean_first_digit_sets[digits[0] - '0'];
+    for (int j = 1; j <= 6; j++) {
+        int digit = digits[j] - '0';
+        at = put_bits(m, at, (sets >> (6 - j)) & 1 ? ean_set_b[digit] : ean_set_a[digit]);
+    }
+    at = put_bits(m, at, "01010");
+    for (int j = 7; j <= 12; j++) at = put_bits(m, at, ean_set_c[digits[j] - '0']);
+    put_bits(m, at, "101");
+
+    out->module_count = ean_module_count;
+    out->quiet_left = q;
+    out->guard_count = 3;
+    out->guards[0] = {q, q + 3};
+    out->guards[1] = {q + 45, q + 50};
+    out->guards[2] = {q + 92, q + 95};
+    set_text(out, digits + d, full);
+    return st_ok;
+}
+
+// Messages spell Code 128 with a space; the others by their catalogue name.
+const char *symbology_name(Symbology symbology) {
+    return symbology == sym_code128 ? "Code 128" : lbl_sym_name(symbology);
+}
+
+// Appends piece when it and the terminating NUL fit; st_range otherwise.
+Status zpl_append(char *buf, size_t size, size_t *len, const char *piece) {
+    size_t p = strlen(piece);
+    if (*len + p + 1 > size) return st_range;
+    memcpy(buf + *len, piece, p + 1);
+    *len += p;
+    return st_ok;
+}
+
+}  // namespace
+
+Status code128_symbols(const char *value, int32_t *out, int32_t *count) {
+    if (count) *count = 0;
+    if (!value || !out || !count) return st_invalid;
+    const size_t n = strlen(value);
+    if (n == 0) return st_invalid;
+    bool all_digits = true;
+    for (size_t i = 0; i < n; i++) {
+        unsigned char c = static_cast<unsigned char>(value[i]);
+        if (c < 0x20 || c > 0x7E) return st_invalid;
+        if (!is_digit(c)) all_digits = false;
+    }
+
+    bool set_c = all_digits && n % 2 == 0 && n >= 4;
+    int32_t written = 0;
+    out[written++] = set_c ? c128_start_c : c128_start_b;
+    size_t pos = 0;
+    while (pos < n) {
+        if (written >= code128_max_symbols) return st_range;
+        const unsigned char c = static_cast<unsigned char>(value[pos]);
+        if (set_c) {
+            if (pos + 1 < n && is_digit(c) && is_digit(static_cast<unsigned char>(value[pos + 1]))) {
+                out[written++] = (c - '0') * 10 + (value[pos + 1] - '0');
+                pos += 2;
+            } else {
+                out[written++] = c128_code_b;
+                set_c = false;
+            }
+        } else {
+            // Only whether the digit run reaches 4 matters.
+            size_t run = 0;
+            while (run < 4 && pos + run < n && is_digit(static_cast<unsigned char>(value[pos + run]))) run++;
+            if (run >= 4) {
+                out[written++] = c128_code_c;
+                set_c = true;
+            } else {
+                out[written++] = c - 32;
+                pos++;
+            }
+        }
+    }
+    if (written > c128_max_values) return st_range;
+    *count = written;
+    return st_ok;
+}
+
+Status barcode_encode(Symbology symbology, const char *value, BarcodePattern *out) {
+    if (!value || !out) return st_invalid;
+    memset(out, 0, sizeof *out);
+    Status st = st_invalid;
+    switch (symbology) {
+    case sym_code128: st = encode_code128(value, out); break;
+    case sym_ean13:
+    case sym_upca: st = encode_ean(symbology, value, out); break;
+    default: return st_invalid;
+    }
+    if (st != st_ok) memset(out, 0, sizeof *out);
+    return st;
+}
+
+Status barcode_message(Symbology symbology, const char *value, char *buf, size_t size) {
+    BarcodePattern scratch;
+    Status st = barcode_encode(symbology, value, &scratch);
+    if (!buf || size == 0) return st;
+    buf[0] = '\0';
+    if (st == st_ok) return st;
+
+    const char *name = symbology_name(symbology);
+    if (!value || !value[0]) {
+        snprintf(buf, size, lbl_text(msg_bc_empty), name);
+        return st;
+    }
+    if (symbology == sym_ean13 || symbology == sym_upca) {
+        const int full = ean_full_length(symbology);
+        const int n = value_length(value);
+        for (int i = 0; i < n; i++) {
+            if (!is_digit(static_cast<unsigned char>(value[i]))) {
+                snprintf(buf, size, lbl_text(msg_bc_digits), name);
+                return st;
+            }
+        }
+        if (n == full) {
+            char first[13];
+            memcpy(first, value, full - 1);
+            first[full - 1] = '\0';
+            snprintf(buf, size, lbl_text(msg_bc_check), name, gs1_check_digit(first), value[full - 1] - '0');
+        } else {
+            snprintf(buf, size, lbl_text(msg_bc_length), name, full - 1, full, n);
+        }
+        return st;
+    }
+    snprintf(buf, size, lbl_text(st == st_range ? msg_bc_too_long : msg_bc_ascii), name);
+    return st;
+}
+
+Status lbl_code128_zpl_data(const char *value, char *buf, size_t size) {
+    if (buf && size > 0) buf[0] = '\0';
+    int32_t values[code128_max_symbols];
+    int32_t count = 0;
+    Status st = code128_symbols(value, values, &count);
+    if (st != st_ok) return st;
+    if (!buf) return st_invalid;
+
+    size_t len = 0;
+    bool set_c = values[0] == c128_start_c;
+    st = zpl_append(buf, size, &len, set_c ? ">;" : ">:");
+    for (int32_t i = 1; st == st_ok && i < count; i++) {
+        const int32_t v = values[i];
+        char piece[4];
+        if (set_c) {
+            if (v == c128_code_b) {
+                set_c = false;
+                snprintf(piece, sizeof piece, ">6");
+            } else {
+                snprintf(piece, sizeof piece, "%02d", static_cast<int>(v));
+            }
+        } else if (v == c128_code_c) {
+            set_c = true;
+            snprintf(piece, sizeof piece, ">5");
+        } else {
+            const char c = static_cast<char>(v + 32);
+            if (c == '>')
+                snprintf(piece, sizeof piece, ">0");
+            else if (c == '^' || c == '_' || c == '~')
+                snprintf(piece, sizeof piece, "_%02X", static_cast<unsigned>(c));
+            else
+                snprintf(piece, sizeof piece, "%c", c);
+        }
+        st = zpl_append(buf, size, &len, piece);
+    }
+    if (st != st_ok && size > 0) buf[0] = '\0';
+    return st;
+}
+
+int gs1_check_digit(const char *digits) {
+    if (!digits || !digits[0]) return -1;
+    const size_t n = strlen(digits);
+    int sum = 0;
+    for (size_t i = 0; i < n; i++) {
+        const unsigned char c = static_cast<unsigned char>(digits[n - 1 - i]);
+        if (!is_digit(c)) return -1;
+        sum = (sum + (i % 2 == 0 ? 3 : 1) * (c - '0')) % 10;
+    }
+    return (10 - sum) % 10;
+}

@@ -1,0 +1,182 @@
+#include "printer/quantity.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "printer/job_options.h"
+#include "template_fixture.h"
+
+namespace {
+
+struct Case {
+    const char *cell;
+    int32_t labels;
+    const char *message; // "" when the row prints
+};
+
+// Judges one quantity cell as data row 1 of a table with a "Qty" column.
+void expect_cell(const Case &c) {
+    TestTable tbl({"Name", "Qty"}, {{"x", c.cell}});
+    JobOptions opts{};
+    opts.quantity_column = "Qty";
+    char msg[256] = "junk";
+    EXPECT_EQ(lbl_row_copies(tbl.get(), 0, &opts, msg, sizeof msg), c.labels) << c.cell;
+    EXPECT_STREQ(msg, c.message) << c.cell;
+}
+
+TEST(RowCopies, QuantityForms) {
+    const Case cases[] = {
+        {" 7 ", 7, ""},
+        {"\t7\r\n", 7, ""},
+        {"007", 7, ""},
+        {"7", 7, ""},
+        {"500", 500, ""},
+        {"0", 0, ""},
+        {"", 1, ""},
+        {"   ", 1, ""},
+        {"501", -1, "data row 1: quantity 501 is more than 500 of one label"},
+        {"2.0", -1, "data row 1: quantity \"2.0\" is not a whole number"},
+        {".5", -1, "data row 1: quantity \".5\" is not a whole number"},
+        {"1,5", -1, "data row 1: quantity \"1,5\" is not a whole number"},
+        {"1,000", -1, "data row 1: quantity \"1,000\" is not a whole number"},
+        {"-.5", -1, "data row 1: quantity \"-.5\" is not a whole number"},
+        {"+3", -1, "data row 1: quantity \"+3\" is not a number"},
+        {"3x", -1, "data row 1: quantity \"3x\" is not a number"},
+        {"3x.5", -1, "data row 1: quantity \"3x.5\" is not a number"},
+        {"1 000", -1, "data row 1: quantity \"1 000\" is not a number"},
+        {"three", -1, "data row 1: quantity \"three\" is not a number"},
+        {"-", -1, "data row 1: quantity \"-\" is not a number"},
+        {"-x", -1, "data row 1: quantity \"-x\" is not a number"},
+        {"-2", -1, "data row 1: quantity \"-2\" cannot be printed"},
+        {"-0", -1, "data row 1: quantity \"-0\" cannot be printed"},
+        {"99999999", -1, "data row 1: quantity 9999999 is more than 500 of one label"},
+        // Bytes of 0x80 and above are never white space.
+        {"\xC2\xA0" "5", -1, "data row 1: quantity \"\xC2\xA0" "5\" is not a number"},
+    };
+    for (const Case &c : cases) expect_cell(c);
+}
+
+TEST(RowCopies, LongCellJudgedOnFirst63BytesQuotedOn40) {
+    // 63 digits of 1 then a letter: the letter lies beyond the kept bytes.
+    std::string ones(63, '1');
+    TestTable tbl({"Qty"}, {{ones + "x"}, {std::string(62, '2') + "x"}});
+    JobOptions opts{};
+    opts.quantity_column = "Qty";
+    char msg[256];
+    EXPECT_EQ(lbl_row_copies(tbl.get(), 0, &opts, msg, sizeof msg), -1);
+    EXPECT_EQ(std::string(msg), "data row 1: quantity 1111111 is more than 500 of one label");
+    EXPECT_EQ(lbl_row_copies(tbl.get(), 1, &opts, msg, sizeof msg), -1);
+    EXPECT_EQ(std::string(msg),
+              "data row 2: quantity \"" + std::string(40, '2') + "\" is not a number");
+}
+
+TEST(RowCopies, CopiesWithoutQuantityColumn) {
+    TestTable tbl({"Name"}, {{"a"}});
+    struct {
+        int32_t copies;
+        int32_t labels;
+    } cases[] = {{0, 1}, {1, 1}, {-4, 1}, {2, 2}, {500, 500}, {501, -1}};
+    for (auto c : cases) {
+        JobOptions opts{};
+        opts.copies = c.copies;
+        char msg[128];
+        EXPECT_EQ(lbl_row_copies(tbl.get(), 0, &opts, msg, sizeof msg), c.labels) << c.copies;
+        if (c.labels < 0)
+            EXPECT_STREQ(msg, "501 copies is more than 500 of one label");
+        else
+            EXPECT_STREQ(msg, "");
+    }
+    // A quantity column the table lacks falls back to the copies.
+    JobOptions opts{};
+    opts.copies = 3;
+    opts.quantity_column = "Menge";
+    EXPECT_EQ(lbl_row_copies(tbl.get(), 0, &opts, nullptr, 0), 3);
+}
+
+TEST(RowCopies, BadArgumentsAndRowNumbers) {
+    TestTable tbl({"Qty"}, column_rows({"1", "2", "x"}));
+    JobOptions opts{};
+    opts.quantity_column = "qty"; // found by case folding
+    EXPECT_EQ(lbl_row_copies(nullptr, 0, &opts, nullptr, 0), -1);
+    EXPECT_EQ(lbl_row_copies(tbl.get(), -1, &opts, nullptr, 0), -1);
+    EXPECT_EQ(lbl_row_copies(tbl.get(), 3, &opts, nullptr, 0), -1);
+    EXPECT_EQ(lbl_row_copies(tbl.get(), 0, nullptr, nullptr, 0), 1);
+    EXPECT_EQ(lbl_row_copies(tbl.get(), 1, &opts, nullptr, 0), 2);
+    char msg[256];
+    EXPECT_EQ(lbl_row_copies(tbl.get(), 2, &opts, msg, sizeof msg), -1);
+    EXPECT_STREQ(msg, "data row 3: quantity \"x\" is not a number");
+    // A small buffer is cut like snprintf.
+    char small[8];
+    EXPECT_EQ(lbl_row_copies(tbl.get(), 2, &opts, small, sizeof small), -1);
+    EXPECT_STREQ(small, "data ro");
+}
+
+TEST(JobLabelCount, CountsTotalsZeroAndBlankRows) {
+    TestTable tbl({"Name", "Qty"},
+                  {{"a", "0"}, {"b", "3"}, {"c", ""}, {"d", " "}, {"e", "0"}, {"f", "2"}});
+    JobOptions opts{};
+    opts.quantity_column = "Qty";
+    char msg[256];
+    int32_t zero = -1, blank = -1;
+    EXPECT_EQ(lbl_job_label_count(tbl.get(), 0, 6, &opts, msg, sizeof msg, &zero, &blank), 7);
+    EXPECT_EQ(zero, 2);
+    EXPECT_EQ(blank, 2);
+    EXPECT_STREQ(msg, "");
+    // A range running past the end counts the rows that exist.
+    EXPECT_EQ(lbl_job_label_count(tbl.get(), 4, 100, &opts, msg, sizeof msg, &zero, &blank), 2);
+    EXPECT_EQ(zero, 1);
+    EXPECT_EQ(blank, 0);
+    EXPECT_EQ(lbl_job_label_count(tbl.get(), 10, 5, &opts, msg, sizeof msg, &zero, &blank), 0);
+    EXPECT_EQ(lbl_job_label_count(tbl.get(), 0, 0, &opts, msg, sizeof msg, nullptr, nullptr), 0);
+    // Without a quantity column nothing counts as blank.
+    JobOptions copies{};
+    copies.copies = 4;
+    EXPECT_EQ(lbl_job_label_count(tbl.get(), 0, 6, &copies, msg, sizeof msg, &zero, &blank), 24);
+    EXPECT_EQ(zero, 0);
+    EXPECT_EQ(blank, 0);
+    EXPECT_EQ(lbl_job_label_count(tbl.get(), 0, 6, nullptr, msg, sizeof msg, &zero, &blank), 6);
+}
+
+TEST(JobLabelCount, Refusals) {
+    TestTable tbl({"Qty"}, column_rows({"1", "2", "-1"}));
+    char msg[256] = "junk";
+    int32_t zero = 9, blank = 9;
+    EXPECT_EQ(lbl_job_label_count(nullptr, 0, 1, nullptr, msg, sizeof msg, &zero, &blank), -1);
+    EXPECT_STREQ(msg, "");
+    EXPECT_EQ(zero, 0);
+    EXPECT_EQ(blank, 0);
+    EXPECT_EQ(lbl_job_label_count(tbl.get(), -1, 1, nullptr, msg, sizeof msg, &zero, &blank), -1);
+    EXPECT_EQ(lbl_job_label_count(tbl.get(), 0, -1, nullptr, msg, sizeof msg, &zero, &blank), -1);
+    EXPECT_STREQ(msg, "");
+
+    JobOptions opts{};
+    opts.quantity_column = "Anzahl";
+    // A missing column is refused even for an empty range.
+    EXPECT_EQ(lbl_job_label_count(tbl.get(), 0, 0, &opts, msg, sizeof msg, &zero, &blank), -1);
+    EXPECT_STREQ(msg, "no column is named \"Anzahl\"");
+    std::string long_name(80, 'n');
+    opts.quantity_column = long_name.c_str();
+    EXPECT_EQ(lbl_job_label_count(tbl.get(), 0, 3, &opts, msg, sizeof msg, &zero, &blank), -1);
+    EXPECT_EQ(std::string(msg), "no column is named \"" + std::string(60, 'n') + "\"");
+
+    // The failing row's sentence stays in the buffer.
+    opts.quantity_column = "Qty";
+    EXPECT_EQ(lbl_job_label_count(tbl.get(), 0, 3, &opts, msg, sizeof msg, &zero, &blank), -1);
+    EXPECT_STREQ(msg, "data row 3: quantity \"-1\" cannot be printed");
+}
+
+TEST(JobLabelCount, JobLimit) {
+    std::vector<std::vector<std::string>> rows(11, std::vector<std::string>{"500"});
+    TestTable tbl({"Qty"}, rows);
+    JobOptions opts{};
+    opts.quantity_column = "Qty";
+    char msg[256];
+    EXPECT_EQ(lbl_job_label_count(tbl.get(), 0, 10, &opts, msg, sizeof msg, nullptr, nullptr), 5000);
+    EXPECT_EQ(lbl_job_label_count(tbl.get(), 0, 11, &opts, msg, sizeof msg, nullptr, nullptr), -1);
+    EXPECT_STREQ(msg,
+                 "this job would print 5500 labels; 5000 is the limit - split it with --rows "
+                 "FIRST:COUNT");
+}
+
+} // namespace
