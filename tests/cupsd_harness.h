@@ -50,41 +50,24 @@
 #include <utility>
 #include <vector>
 
+#include "cli_run.h"
+
 namespace cupsd_harness {
 
-// Runs a program with its output discarded; returns its exit status or -1.
+// Runs a program found on PATH; returns its exit status (-1 when it did not
+// exit normally) and, when asked, its standard output and error together.
 inline int run_quietly(const std::vector<std::string> &args, std::string *output = nullptr) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return -1;
+    const char *dirs[] = {"/usr/sbin/", "/usr/bin/", "/sbin/", "/bin/"};
+    std::string program = args.at(0);
+    for (const char *d : dirs) {
+        if (access((d + args[0]).c_str(), X_OK) == 0) {
+            program = d + args[0];
+            break;
+        }
     }
-    if (pid == 0) {
-        const int null_fd = open("/dev/null", O_RDWR);
-        dup2(null_fd, 0);
-        dup2(fds[1], 1);
-        dup2(fds[1], 2);
-        close(fds[0]);
-        close(fds[1]);
-        std::vector<char *> argv;
-        for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string text;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    if (output) *output = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const RunResult r = run_program(program, std::vector<std::string>(args.begin() + 1, args.end()));
+    if (output) *output = r.out + r.err;
+    return r.status;
 }
 
 inline bool write_file(const std::string &path, const std::string &text, mode_t mode = 0600) {
