@@ -12,7 +12,7 @@
 // A table owned by the test: header plus data rows, freed on scope exit.
 struct TestTable {
     Table t{};
-    TestTable(std::initializer_list<std::string> header,
+    TestTable(const std::vector<std::string> &header,
               std::vector<std::vector<std::string>> rows = {}) {
         int32_t columns = static_cast<int32_t>(header.size());
         if (lbl_table_init(&t, columns, static_cast<int32_t>(rows.size())) != st_ok) std::abort();

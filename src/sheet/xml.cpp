@@ -35,6 +35,13 @@ void message_sink_say(MessageSink *sink, uint32_t id, ...) {
     va_end(args);
 }
 
+const char *xml_attribute(const XmlAttribute *attrs, int count, const char *name) {
+    for (int i = 0; i < count; i++) {
+        if (std::strcmp(attrs[i].name, name) == 0) return attrs[i].value;
+    }
+    return nullptr;
+}
+
 int xml_none_start(void *, const char *, const XmlAttribute *, int) { return 0; }
 int xml_none_end(void *, const char *) { return 0; }
 int xml_none_text(void *, char *, size_t) { return 0; }

@@ -57,6 +57,9 @@ struct XmlHandlers {
     XmlTextFn text;
 };
 
+// Value of the attribute with this local name (first match), or null.
+const char *xml_attribute(const XmlAttribute *attrs, int count, const char *name);
+
 // Callbacks that do nothing and go on, for parts that need only some events.
 int xml_none_start(void *user, const char *name, const XmlAttribute *attrs, int count);
 int xml_none_end(void *user, const char *name);

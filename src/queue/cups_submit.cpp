@@ -1,0 +1,99 @@
+#include "queue/cups_submit.h"
+
+#include <cups/cups.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Writes the current language's text of id, formatted with one string, when
+// a buffer is present.
+void say(char *msg, size_t msg_size, MessageId id, const char *arg) {
+    if (!msg || msg_size == 0) return;
+    std::snprintf(msg, msg_size, lbl_text(id), arg ? arg : "");
+}
+
+// The libcups error text of the calling thread, formatted before anything
+// else talks to CUPS and replaces it.
+void say_cups(char *msg, size_t msg_size, MessageId id) {
+    say(msg, msg_size, id, cupsLastErrorString());
+}
+
+// cupsConnectDest hands back a connection object even when the server cannot
+// be reached; such a connection has no socket.
+bool connected(http_t *http) {
+    if (!http) return false;
+    if (httpGetFd(http) < 0) return false;
+    return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
+}
+
+const char kTitle[] = "Tagmint label";
+
+}  // namespace
+
+Status lbl_print_raw(const char *queue, const void *data, size_t length, char *msg,
+                     size_t msg_size) {
+    if (msg && msg_size > 0) msg[0] = '\0';
+    if (!queue || (!data && length > 0)) return st_invalid;
+
+    cups_dest_t *dests = nullptr;
+    int count = cupsGetDests(&dests);
+    Status result = st_ok;
+    cups_dest_t *dest = cupsGetDest(queue, nullptr, count, dests);
+    // libcups matches names without case; a queue is named exactly.
+    if (!dest || !dest->name || std::strcmp(dest->name, queue) != 0) {
+        say(msg, msg_size, msg_cups_no_queue, queue);
+        if (dests) cupsFreeDests(count, dests);
+        return st_io;
+    }
+
+    http_t *http = cupsConnectDest(dest, CUPS_DEST_FLAGS_NONE, 30000, nullptr, nullptr, 0,
+                                   nullptr, nullptr);
+    if (!connected(http)) {
+        say(msg, msg_size, msg_cups_connect, queue);
+        if (http) httpClose(http);
+        cupsFreeDests(count, dests);
+        return st_io;
+    }
+
+    int job_id = cupsCreateJob(http, dest->name, kTitle, 0, nullptr);
+    if (job_id == 0) {
+        say_cups(msg, msg_size, msg_cups_create_job);
+        result = st_io;
+    } else if (cupsStartDocument(http, dest->name, job_id, kTitle, CUPS_FORMAT_RAW, 1) !=
+               HTTP_STATUS_CONTINUE) {
+        say_cups(msg, msg_size, msg_cups_start_document);
+        result = st_io;
+    } else {
+        if (length > 0 &&
+            cupsWriteRequestData(http, static_cast<const char *>(data), length) ==
+                HTTP_STATUS_ERROR) {
+            say_cups(msg, msg_size, msg_cups_write);
+            result = st_io;
+        }
+        if (cupsFinishDocument(http, dest->name) != IPP_STATUS_OK) {
+            if (msg && msg_size > 0) msg[0] = '\0';
+            say_cups(msg, msg_size, msg_cups_finish_document);
+            result = st_io;
+        }
+    }
+    // A created job that failed would otherwise stay held in the queue, and a
+    // truncated raw job could print. The message is already written; a failed
+    // cancel adds nothing to it.
+    if (job_id != 0 && result != st_ok) cupsCancelJob2(http, dest->name, job_id, 0);
+
+    httpClose(http);
+    cupsFreeDests(count, dests);
+    return result;
+}
+
+Status lbl_print_selected(const char (*names)[128], int count, int index, const void *data,
+                          size_t length, char *msg, size_t msg_size) {
+    if (msg && msg_size > 0) msg[0] = '\0';
+    if (!names || index < 0 || index >= count) {
+        if (msg && msg_size > 0) std::snprintf(msg, msg_size, "%s", lbl_text(msg_no_queue_chosen));
+        return st_invalid;
+    }
+    return lbl_print_raw(names[index], data, length, msg, msg_size);
+}

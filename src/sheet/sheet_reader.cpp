@@ -1,0 +1,571 @@
+#include "sheet/sheet_reader.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+void sheet_state_init(SheetState *state, MessageSink *sink, const WorkbookState *workbook) {
+    std::memset(static_cast<void *>(state), 0, sizeof *state);
+    state->sink = sink;
+    state->workbook = workbook;
+    state->current_row = -1;
+}
+
+void sheet_state_free(SheetState *state) {
+    if (!state) return;
+    std::free(state->cell_text);
+    for (int32_t i = 0; i < sheet_max_columns; i++) std::free(state->header[i]);
+    if (state->grid) {
+        size_t used = (size_t)state->data_rows * (size_t)state->width;
+        for (size_t i = 0; i < used; i++) std::free(state->grid[i]);
+        std::free(state->grid);
+    }
+    std::free(state->merges);
+    sheet_state_init(state, state->sink, state->workbook);
+}
+
+// ---- cell references and names ----
+
+const char *parse_cell_reference(const char *text, int32_t *row, int32_t *column) {
+    const char *p = text;
+    int32_t col = 0;
+    int letters = 0;
+    for (;;) {
+        char c = *p;
+        if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
+        if (c < 'A' || c > 'Z') break;
+        if (++letters > 3) return nullptr;
+        col = col * 26 + (c - 'A' + 1);
+        p++;
+    }
+    if (letters == 0) return nullptr;
+    int32_t r = 0;
+    int digits = 0;
+    while (*p >= '0' && *p <= '9') {
+        if (++digits > 8) return nullptr;
+        r = r * 10 + (*p - '0');
+        p++;
+    }
+    if (digits == 0) return nullptr;
+    if (col < 1 || col > 16384 || r < 1 || r > 1048576) return nullptr;
+    *row = r - 1;
+    *column = col - 1;
+    return p;
+}
+
+void cell_name(char *out, size_t size, int32_t row, int32_t column) {
+    char letters[8];
+    int n = 0;
+    int64_t c = (int64_t)column + 1;
+    while (c > 0 && n < 7) {
+        c -= 1;
+        letters[n++] = (char)('A' + c % 26);
+        c /= 26;
+    }
+    char name[8];
+    for (int i = 0; i < n; i++) name[i] = letters[n - 1 - i];
+    name[n] = '\0';
+    std::snprintf(out, size, "%s%d", name, row + 1);
+}
+
+// ---- numbers, dates and times ----
+
+// Proleptic Gregorian date of a day count from 1970-01-01.
+static void civil_from_days(int64_t z, int64_t *year, unsigned *month, unsigned *day) {
+    z += 719468;
+    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    unsigned doe = (unsigned)(z - era * 146097);
+    unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    int64_t y = (int64_t)yoe + era * 400;
+    unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    unsigned mp = (5 * doy + 2) / 153;
+    *day = doy - (153 * mp + 2) / 5 + 1;
+    *month = mp < 10 ? mp + 3 : mp - 9;
+    *year = y + (*month <= 2);
+}
+
+static size_t put_text(char *out, size_t out_size, const char *text, size_t n) {
+    if (n >= out_size) n = out_size - 1;
+    std::memmove(out, text, n);
+    out[n] = '\0';
+    return n;
+}
+
+// %.15g of v, written without an exponent.
+static size_t plain_g15(double v, char *out, size_t out_size) {
+    char g[64];
+    int len = std::snprintf(g, sizeof g, "%.15g", v);
+    const char *e = std::strchr(g, 'e');
+    if (!e) return put_text(out, out_size, g, (size_t)len);
+    int exponent = std::atoi(e + 1);
+    const char *p = g;
+    bool negative = *p == '-';
+    if (negative) p++;
+    char digits[32];
+    int n = 0, before_point = 0;
+    bool seen_point = false;
+    for (; p < e; p++) {
+        if (*p == '.') {
+            seen_point = true;
+        } else if (n < 31) {
+            digits[n++] = *p;
+            if (!seen_point) before_point++;
+        }
+    }
+    int point = before_point + exponent;
+    size_t o = 0;
+    auto put = [&](char c) {
+        if (o + 1 < out_size) out[o++] = c;
+    };
+    if (negative) put('-');
+    if (point <= 0) {
+        put('0');
+        put('.');
+        for (int i = 0; i < -point; i++) put('0');
+        for (int i = 0; i < n; i++) put(digits[i]);
+    } else if (point >= n) {
+        for (int i = 0; i < n; i++) put(digits[i]);
+        for (int i = n; i < point; i++) put('0');
+    } else {
+        for (int i = 0; i < point; i++) put(digits[i]);
+        put('.');
+        for (int i = point; i < n; i++) put(digits[i]);
+    }
+    out[o] = '\0';
+    return o;
+}
+
+size_t format_number(const char *value, size_t n, NumberFormatClass cls, bool date1904, char *out,
+                     size_t out_size) {
+    while (n > 0 && value[0] == ' ') value++, n--;
+    while (n > 0 && value[n - 1] == ' ') n--;
+    if (n == 0) {
+        out[0] = '\0';
+        return 0;
+    }
+    if (n >= 64) return put_text(out, out_size, value, n);
+    char text[64];
+    std::memcpy(text, value, n);
+    text[n] = '\0';
+    char *end = nullptr;
+    double v = std::strtod(text, &end);
+    if (end != text + n || !std::isfinite(v)) return put_text(out, out_size, text, n);
+
+    uint8_t kind = nf_kind(cls);
+    if ((kind == nf_date || kind == nf_time) && v >= 0 && v <= 2958465) {
+        long S = (long)std::floor(v * 86400 + 0.5);
+        long D = S / 86400;
+        long s = S - D * 86400;
+        if (kind == nf_time) {
+            return (size_t)std::snprintf(out, out_size, "%02ld:%02ld:%02ld", S / 3600, (s / 60) % 60, s % 60);
+        }
+        bool is_date = true;
+        int64_t year = 1900;
+        unsigned month = 2, day = 29;
+        if (date1904) {
+            civil_from_days(D - 24107, &year, &month, &day);
+        } else if (D < 1) {
+            is_date = false;
+        } else if (D != 60) {
+            civil_from_days(D - 25569 + (D < 60 ? 1 : 0), &year, &month, &day);
+        }
+        if (is_date) {
+            if (s == 0)
+                return (size_t)std::snprintf(out, out_size, "%04d-%02d-%02d", (int)year, (int)month, (int)day);
+            return (size_t)std::snprintf(out, out_size, "%04d-%02d-%02d %02ld:%02ld:%02ld", (int)year, (int)month,
+                                         (int)day, s / 3600, (s / 60) % 60, s % 60);
+        }
+    }
+
+    // Plain number text: as written, without trailing zeros after the point.
+    bool plain = (text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '.';
+    bool has_point = text[0] == '.';
+    int significant = 0;
+    bool leading = true;
+    for (size_t i = 0; i < n; i++) {
+        char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (c != '0') leading = false;
+            if (!leading) significant++;
+        } else if (i > 0 && c == '.' && !has_point) {
+            has_point = true;
+        } else if (i > 0) {
+            plain = false;
+        }
+    }
+    size_t len;
+    if (plain && !(has_point && significant > 15)) {
+        len = put_text(out, out_size, text, n);
+        if (has_point) {
+            while (len > 0 && out[len - 1] == '0') len--;
+            if (len > 0 && out[len - 1] == '.') len--;
+            out[len] = '\0';
+        }
+    } else {
+        len = plain_g15(v, out, out_size);
+    }
+
+    uint8_t parameter = nf_parameter(cls);
+    if (kind == nf_fixed && parameter >= 1) {
+        bool numeric = true;
+        const char *point = nullptr;
+        for (size_t i = 0; i < len; i++) {
+            char c = out[i];
+            if (c == '.') {
+                if (!point) point = out + i;
+            } else if (!((c >= '0' && c <= '9') || c == '-')) {
+                numeric = false;
+            }
+        }
+        if (numeric) {
+            size_t decimals = point ? len - (size_t)(point - out) - 1 : 0;
+            if (decimals <= parameter) {
+                if (len + parameter + 2 <= 399 && len + parameter + 2 <= out_size) {
+                    if (!point) out[len++] = '.';
+                    while (decimals < parameter) out[len++] = '0', decimals++;
+                    out[len] = '\0';
+                }
+            } else {
+                len = (size_t)std::snprintf(out, out_size, "%.*f", (int)parameter, v);
+                if (len >= out_size) len = out_size - 1;
+            }
+        }
+    } else if (kind == nf_zero_padded && parameter >= 1 && len < parameter) {
+        bool digits = len > 0;
+        for (size_t i = 0; i < len; i++) digits = digits && out[i] >= '0' && out[i] <= '9';
+        if (digits && parameter < out_size) {
+            size_t pad = parameter - len;
+            std::memmove(out + pad, out, len + 1);
+            std::memset(out, '0', pad);
+            len = parameter;
+        }
+    }
+    return len;
+}
+
+// ---- placing values ----
+
+static int fail(SheetState *st, uint32_t id) {
+    message_sink_say(st->sink, id);
+    return -1;
+}
+
+static char *dup_text(const char *text, size_t n) {
+    char *copy = static_cast<char *>(std::malloc(n + 1));
+    if (!copy) return nullptr;
+    std::memcpy(copy, text, n);
+    copy[n] = '\0';
+    return copy;
+}
+
+static void fix_width(SheetState *st) {
+    int32_t width = 0;
+    for (int32_t c = 0; c < sheet_max_columns; c++) {
+        if (st->header[c]) width = c + 1;
+    }
+    st->width = width;
+    st->width_fixed = true;
+}
+
+static int place_value(SheetState *st, const char *value, size_t n) {
+    st->text_total += n;
+    if (st->text_total > sheet_max_text) {
+        message_sink_say(st->sink, msg_xlsx_sheet_text, 256);
+        return -1;
+    }
+    int32_t row = st->cell_row, column = st->cell_column;
+    if (!st->header_found) {
+        st->header_found = true;
+        st->header_row = row;
+    }
+    if (!st->width_fixed) {
+        if (row == st->header_row) {
+            if (column >= sheet_max_columns) {
+                message_sink_say(st->sink, msg_xlsx_columns, (int)sheet_max_columns);
+                return -1;
+            }
+            char *copy = dup_text(value, n);
+            if (!copy) return fail(st, msg_out_of_memory);
+            std::free(st->header[column]);
+            st->header[column] = copy;
+            return 0;
+        }
+        if (row < st->header_row) return fail(st, msg_xlsx_row_order);
+        fix_width(st);
+    }
+    if (column >= st->width) return 0;
+    int64_t k = (int64_t)row - st->header_row;
+    if (k <= 0) return fail(st, msg_xlsx_row_order);
+    if (k > sheet_max_rows) {
+        message_sink_say(st->sink, msg_xlsx_rows, (int)sheet_max_rows);
+        return -1;
+    }
+    if (k > st->data_rows) {
+        int64_t cells = k * st->width;
+        if (cells > sheet_max_cells) {
+            message_sink_say(st->sink, msg_xlsx_cells, (int)sheet_max_cells);
+            return -1;
+        }
+        if ((size_t)cells > st->grid_capacity) {
+            size_t capacity = st->grid_capacity ? st->grid_capacity : 1024;
+            while (capacity < (size_t)cells) capacity *= 2;
+            char **grown = static_cast<char **>(std::realloc(st->grid, capacity * sizeof(char *)));
+            if (!grown) return fail(st, msg_out_of_memory);
+            st->grid = grown;
+            st->grid_capacity = capacity;
+        }
+        size_t used = (size_t)st->data_rows * (size_t)st->width;
+        std::memset(static_cast<void *>(st->grid + used), 0, ((size_t)cells - used) * sizeof(char *));
+        st->data_rows = (int32_t)k;
+    }
+    char *copy = dup_text(value, n);
+    if (!copy) return fail(st, msg_out_of_memory);
+    char **slot = &st->grid[(size_t)(k - 1) * (size_t)st->width + (size_t)column];
+    std::free(*slot);
+    *slot = copy;
+    return 0;
+}
+
+static int close_cell(SheetState *st) {
+    st->inside_c = false;
+    if (st->width_fixed && st->cell_column >= st->width) return 0;
+    const char *type = st->cell_type;
+    char name[24];
+    if (!st->has_formula) {
+        bool inline_text = std::strcmp(type, "inlineStr") == 0 && st->cell_length > 0;
+        if (!st->has_value && !inline_text) return 0;
+    } else {
+        // A numeric formula whose value element is empty (<v/>, <v></v>) was
+        // never computed: loading it as an empty cell would print a label
+        // without its price. An empty text result (t="str") is real.
+        bool numeric = std::strcmp(type, "n") == 0;
+        if (!st->has_value || (numeric && st->cell_length == 0)) {
+            cell_name(name, sizeof name, st->cell_row, st->cell_column);
+            message_sink_say(st->sink, msg_xlsx_formula, name);
+            return -1;
+        }
+    }
+    const char *text = st->cell_text ? st->cell_text : "";
+    size_t length = st->cell_length;
+    const char *value = text;
+    size_t n = length;
+    char number[512];
+    if (std::strcmp(type, "b") == 0) {
+        bool no = (length == 1 && text[0] == '0') || (length == 5 && std::memcmp(text, "false", 5) == 0);
+        value = no ? "FALSE" : "TRUE";
+        n = no ? 5 : 4;
+    } else if (std::strcmp(type, "d") == 0) {
+        if (n > 479) n = 479;
+        if (n >= 19 && std::memcmp(text + 10, "T00:00:00", 9) == 0) n = 10;
+    } else if (std::strcmp(type, "e") == 0) {
+        cell_name(name, sizeof name, st->cell_row, st->cell_column);
+        message_sink_say(st->sink, msg_xlsx_cell_error, name, text);
+        return -1;
+    } else if (std::strcmp(type, "s") == 0) {
+        bool digits = false;
+        uint32_t index = parse_unsigned(text, &digits);
+        if (!digits || index >= st->workbook->string_count) {
+            cell_name(name, sizeof name, st->cell_row, st->cell_column);
+            message_sink_say(st->sink, msg_xlsx_missing_string, name);
+            return -1;
+        }
+        value = workbook_string(st->workbook, index);
+        n = std::strlen(value);
+    } else if (std::strcmp(type, "str") == 0 || std::strcmp(type, "inlineStr") == 0) {
+        // the text unchanged
+    } else {
+        while (n > 0 && value[0] == ' ') value++, n--;
+        while (n > 0 && value[n - 1] == ' ') n--;
+        if (n < 64) {
+            NumberFormatClass cls = workbook_style_class(st->workbook, st->cell_style);
+            n = format_number(value, n, cls, st->workbook->date1904, number, sizeof number);
+            value = number;
+        }
+    }
+    if (n == 0) return 0;
+    return place_value(st, value, n);
+}
+
+// ---- handlers ----
+
+static int64_t parse_signed(const char *text) {
+    const char *p = text;
+    bool negative = false;
+    if (*p == '-' || *p == '+') negative = *p++ == '-';
+    int64_t v = 0;
+    while (*p >= '0' && *p <= '9') {
+        if (v < 100000000000LL) v = v * 10 + (*p - '0');
+        p++;
+    }
+    return negative ? -v : v;
+}
+
+static int append_text(SheetState *st, const char *bytes, size_t length) {
+    if (length >= sheet_max_cell_text - st->cell_length) return fail(st, msg_xlsx_cell_text);
+    size_t need = st->cell_length + length + 1;
+    if (need > st->cell_capacity) {
+        size_t capacity = st->cell_capacity ? st->cell_capacity : 256;
+        while (capacity < need) capacity *= 2;
+        char *grown = static_cast<char *>(std::realloc(st->cell_text, capacity));
+        if (!grown) return fail(st, msg_out_of_memory);
+        st->cell_text = grown;
+        st->cell_capacity = capacity;
+    }
+    std::memcpy(st->cell_text + st->cell_length, bytes, length);
+    st->cell_length += length;
+    st->cell_text[st->cell_length] = '\0';
+    return 0;
+}
+
+static int open_cell(SheetState *st, const XmlAttribute *attrs, int count) {
+    st->inside_c = true;
+    const char *ref = xml_attribute(attrs, count, "r");
+    if (ref) {
+        if (!parse_cell_reference(ref, &st->cell_row, &st->cell_column)) return fail(st, msg_xlsx_cell_address);
+    } else {
+        if (st->current_row < 0) return fail(st, msg_xlsx_cell_no_row);
+        st->cell_row = st->current_row;
+        st->cell_column = st->next_column;
+    }
+    st->next_column = st->cell_column + 1;
+    const char *type = xml_attribute(attrs, count, "t");
+    if (!type) type = "n";
+    size_t type_length = std::strlen(type);
+    if (type_length > sizeof st->cell_type - 1) type_length = sizeof st->cell_type - 1;
+    std::memcpy(st->cell_type, type, type_length);
+    st->cell_type[type_length] = '\0';
+    const char *style = xml_attribute(attrs, count, "s");
+    st->cell_style = style ? parse_signed(style) : 0;
+    st->has_value = st->has_formula = false;
+    st->inside_v = st->inside_f = st->inside_is = st->inside_t = st->inside_rph = false;
+    st->cell_length = 0;
+    if (st->cell_text) st->cell_text[0] = '\0';
+    return 0;
+}
+
+static int add_merge(SheetState *st, const XmlAttribute *attrs, int count) {
+    const char *ref = xml_attribute(attrs, count, "ref");
+    MergedRange range;
+    const char *rest = ref ? parse_cell_reference(ref, &range.first_row, &range.first_column) : nullptr;
+    if (!rest) return fail(st, msg_xlsx_bad_merge);
+    range.last_row = range.first_row;
+    range.last_column = range.first_column;
+    if (*rest == ':' && !parse_cell_reference(rest + 1, &range.last_row, &range.last_column))
+        return fail(st, msg_xlsx_bad_merge);
+    if (st->merge_count >= sheet_max_merges) return fail(st, msg_xlsx_merges);
+    if (st->merge_count == st->merge_capacity) {
+        size_t capacity = st->merge_capacity ? st->merge_capacity * 2 : 16;
+        void *grown = std::realloc(st->merges, capacity * sizeof(MergedRange));
+        if (!grown) return fail(st, msg_out_of_memory);
+        st->merges = static_cast<MergedRange *>(grown);
+        st->merge_capacity = capacity;
+    }
+    st->merges[st->merge_count++] = range;
+    return 0;
+}
+
+static int sheet_start(void *user, const char *name, const XmlAttribute *attrs, int count) {
+    SheetState *st = static_cast<SheetState *>(user);
+    if (st->inside_c) {
+        // Most elements inside a cell are v; test it first.
+        if (name[0] == 'v' && name[1] == '\0') {
+            st->inside_v = st->has_value = true;
+            return 0;
+        }
+        if (std::strcmp(name, "f") == 0) {
+            st->inside_f = st->has_formula = true;
+            return 0;
+        }
+        if (std::strcmp(name, "is") == 0) {
+            st->inside_is = true;
+            return 0;
+        }
+        if (st->inside_is && std::strcmp(name, "t") == 0) {
+            st->inside_t = true;
+            return 0;
+        }
+        if (st->inside_is && std::strcmp(name, "rPh") == 0) {
+            st->inside_rph = true;
+            return 0;
+        }
+    }
+    if (st->inside_sheet_data) {
+        if (name[0] == 'c' && name[1] == '\0') return open_cell(st, attrs, count);
+        if (std::strcmp(name, "row") == 0) {
+            const char *r = xml_attribute(attrs, count, "r");
+            int64_t row = r ? parse_signed(r) - 1 : (int64_t)st->current_row + 1;
+            if (row < 0 || row > 1048575) return fail(st, msg_xlsx_row_number);
+            st->current_row = (int32_t)row;
+            st->next_column = 0;
+        }
+        return 0;
+    }
+    if (std::strcmp(name, "sheetData") == 0) {
+        st->inside_sheet_data = true;
+    } else if (std::strcmp(name, "mergeCell") == 0) {
+        return add_merge(st, attrs, count);
+    }
+    return 0;
+}
+
+static int sheet_end(void *user, const char *name) {
+    SheetState *st = static_cast<SheetState *>(user);
+    if (st->inside_c) {
+        if (name[0] == 'v' && name[1] == '\0') st->inside_v = false;
+        else if (name[0] == 'c' && name[1] == '\0') return close_cell(st);
+        else if (std::strcmp(name, "f") == 0) st->inside_f = false;
+        else if (std::strcmp(name, "is") == 0) st->inside_is = false;
+        else if (std::strcmp(name, "t") == 0) st->inside_t = false;
+        else if (std::strcmp(name, "rPh") == 0) st->inside_rph = false;
+    }
+    if (std::strcmp(name, "sheetData") == 0) st->inside_sheet_data = false;
+    return 0;
+}
+
+static int sheet_text(void *user, char *bytes, size_t length) {
+    SheetState *st = static_cast<SheetState *>(user);
+    if (!st->inside_c || st->inside_f) return 0;
+    if (st->inside_v) return append_text(st, bytes, length);
+    if (st->inside_t && !st->inside_rph) return append_text(st, bytes, decode_x_escapes(bytes, length));
+    return 0;
+}
+
+const XmlHandlers sheet_handlers = {sheet_start, sheet_end, sheet_text};
+
+// ---- the table ----
+
+Status finish_sheet(SheetState *st, Table *table) {
+    if (!st->header_found) {
+        message_sink_say(st->sink, msg_no_rows);
+        return st_format;
+    }
+    if (!st->width_fixed) fix_width(st);
+    int64_t last_data_row = (int64_t)st->header_row + st->data_rows;
+    for (size_t i = 0; i < st->merge_count; i++) {
+        const MergedRange &m = st->merges[i];
+        if (m.last_row < st->header_row || m.first_row > last_data_row || m.first_column >= st->width) continue;
+        char first[24], last[24];
+        cell_name(first, sizeof first, m.first_row, m.first_column);
+        if (m.first_row == m.last_row && m.first_column == m.last_column) {
+            message_sink_say(st->sink, msg_xlsx_merged_cell, first);
+        } else {
+            cell_name(last, sizeof last, m.last_row, m.last_column);
+            message_sink_say(st->sink, msg_xlsx_merged_cells, first, last);
+        }
+        return st_format;
+    }
+    Status status = lbl_table_init(table, st->width, st->data_rows);
+    if (status != st_ok) return out_of_memory;
+    for (int32_t c = 0; c < st->width; c++) {
+        table->header[c] = st->header[c];
+        st->header[c] = nullptr;
+    }
+    size_t cells = (size_t)st->data_rows * (size_t)st->width;
+    for (size_t i = 0; i < cells; i++) {
+        table->cells[i] = st->grid[i];
+        st->grid[i] = nullptr;
+    }
+    if (lbl_table_fill_empty(table) != st_ok) return out_of_memory;
+    return st_ok;
+}

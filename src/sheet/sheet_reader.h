@@ -1,0 +1,76 @@
+// Reader of the first sheet of a workbook: turns its cells into the header
+// and data rows of a Table, every value the text a person would type on a
+// label (numbers without floating-point noise, prices with their format's
+// decimals, codes with their leading zeros, dates as YYYY-MM-DD). Formulas
+// without a stored result, error values, broken shared-string references
+// and merged cells inside the table are refused naming the cell.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "sheet/table.h"
+#include "sheet/workbook.h"
+#include "sheet/xml.h"
+
+constexpr int32_t sheet_max_columns = 256;
+constexpr int32_t sheet_max_rows = 100000;
+constexpr int64_t sheet_max_cells = 2000000;
+constexpr size_t sheet_max_cell_text = 1048576;  // NUL included
+constexpr uint64_t sheet_max_text = 268435456;   // 256 MiB of values
+constexpr size_t sheet_max_merges = 100000;
+
+struct MergedRange {
+    int32_t first_row, first_column, last_row, last_column;  // 0-based
+};
+
+struct SheetState {
+    MessageSink *sink;
+    const WorkbookState *workbook;
+    bool inside_sheet_data, inside_c, inside_v, inside_f, inside_is, inside_t, inside_rph;
+    int32_t current_row;  // -1 before the first row element
+    int32_t next_column;
+    int32_t cell_row, cell_column;
+    char cell_type[12];  // the t attribute cut to 11 bytes; "n" when absent
+    int64_t cell_style;
+    bool has_value, has_formula;
+    char *cell_text;  // grows from 256 bytes, at most sheet_max_cell_text
+    size_t cell_length, cell_capacity;
+    bool header_found;
+    int32_t header_row;
+    char *header[sheet_max_columns];  // owned; null for an empty slot
+    bool width_fixed;
+    int32_t width;
+    char **grid;  // data_rows * width entries, row-major; null for empty
+    size_t grid_capacity;
+    int32_t data_rows;
+    MergedRange *merges;
+    size_t merge_count, merge_capacity;
+    uint64_t text_total;
+};
+
+// Clears the state and ties it to the read's sink and workbook.
+void sheet_state_init(SheetState *state, MessageSink *sink, const WorkbookState *workbook);
+// Frees everything the state still owns and clears it.
+void sheet_state_free(SheetState *state);
+
+// Handler triple with a SheetState as user data.
+extern const XmlHandlers sheet_handlers;
+
+// Last step of the read: checks the merged ranges and moves the values into
+// the table. st_ok, st_format with a message, or out_of_memory.
+Status finish_sheet(SheetState *state, Table *table);
+
+// Reads a cell reference (1 to 3 letters, 1 to 8 digits, column up to XFD,
+// row up to 1,048,576) into 0-based row and column. Returns a pointer just
+// past the digits, or null when it is unreadable.
+const char *parse_cell_reference(const char *text, int32_t *row, int32_t *column);
+// Writes the name of a cell ("B7") from its 0-based row and column.
+void cell_name(char *out, size_t size, int32_t row, int32_t column);
+// Text of a numeric cell value under a number format class and date system
+// (the rules of general numbers, dates, times, fixed decimals and zero
+// padding). Writes into out (NUL-terminated, cut to out_size) and returns
+// its length; 0 for an empty result. 512 bytes hold every result of a value
+// shorter than 64 bytes; longer values come back as they are.
+size_t format_number(const char *value, size_t value_length, NumberFormatClass cls, bool date1904, char *out,
+                     size_t out_size);
