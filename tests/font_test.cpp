@@ -20,14 +20,8 @@ const GlyphRecord &rec(int px, uint32_t cp) {
     return lbl_glyph_records[font_size_row(px) * lbl_font_slot_count + font_slot(cp)];
 }
 
-std::string dots(const Bitmap &bm) {
-    std::string s;
-    for (int32_t y = 0; y < bm.height; y++) {
-        for (int32_t x = 0; x < bm.width; x++) s += lbl_bitmap_get(&bm, x, y) ? '#' : '.';
-        s += '\n';
-    }
-    return s;
-}
+// The bitmap's bytes, for comparing two drawings.
+std::string bytes(const Bitmap &bm) { return std::string((const char *)bm.bits, (size_t)bm.height * bm.stride); }
 
 // Columns of the bitmap that hold ink.
 std::vector<int> inked_columns(const Bitmap &bm) {
@@ -245,7 +239,7 @@ TEST(FontDraw, LineBreaksAndReplacements) {
     lbl_text_draw(&both.c, 2, 10, 10, "A\nA", false);
     lbl_text_draw(&first.c, 2, 10, 10, "A", false);
     lbl_text_draw(&first.c, 8, 10, 10, "A", false);
-    EXPECT_EQ(dots(both.c.bitmap), dots(first.c.bitmap));
+    EXPECT_EQ(bytes(both.c.bitmap), bytes(first.c.bitmap));
     EXPECT_GT(lbl_bitmap_ink(&both.c.bitmap), 0);
     lbl_text_draw(nullptr, 0, 0, 10, "A", false);
 }
@@ -353,7 +347,7 @@ TEST(FontWrap, DrawsOnBitmap) {
     OwnedCanvas want(100, 40);
     lbl_text_draw(&want.c, 0, 9, 10, "Hello", false);
     lbl_text_draw(&want.c, 0, 20, 10, "Hello", false);
-    EXPECT_EQ(dots(c.c.bitmap), dots(want.c.bitmap));
+    EXPECT_EQ(bytes(c.c.bitmap), bytes(want.c.bitmap));
 }
 
 TEST(FontUtf, EightToSixteen) {
