@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     check(barcode_message(sym, value.data(), buf_size == 0 ? nullptr : msg.data(), buf_size) == st);
     if (buf_size > 0) {
         check(memchr(msg.data(), '\0', buf_size) != nullptr);
-        check((st == st_ok) == (msg[0] == '\0'));
+        // One byte holds only the NUL of a cut sentence.
+        if (buf_size > 1) check((st == st_ok) == (msg[0] == '\0'));
     }
 
     int32_t symbols[code128_max_symbols];

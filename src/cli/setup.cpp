@@ -1,0 +1,154 @@
+#include "cli/setup.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "cli/cli.h"
+#include "printer/job_options.h"
+#include "render/template.h"
+#include "sheet/table.h"
+
+namespace {
+
+// Printer defaults when no --printer is given.
+constexpr int32_t default_dpi = 203;
+constexpr Protocol default_protocol = proto_zpl;
+constexpr float default_max_width_mm = 104.0f;
+
+constexpr size_t name_buffer = 48; // placeholder names, cut to 47 bytes
+
+bool symbology_from_id(const char *id, Symbology *out) {
+    static const struct {
+        const char *id;
+        Symbology sym;
+    } names[] = {{"ean13", sym_ean13}, {"upca", sym_upca}, {"code128", sym_code128}};
+    for (const auto &n : names) {
+        if (std::strcmp(id, n.id) == 0) {
+            *out = n.sym;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int setup_label(const CliOptions *opts, Template *t, const Table *table, Protocol *proto) {
+    if (!opts || !t) return 0;
+    const char *size_id = opts->size_id ? opts->size_id : "2x1";
+    const char *layout_id = opts->layout_id ? opts->layout_id : "price";
+
+    const LabelSize *size = lbl_size_find(size_id);
+    if (!size) {
+        std::fprintf(stderr, "tagmint: unknown size %s (see: tagmint sizes)\n", size_id);
+        return 0;
+    }
+
+    int32_t dpi = default_dpi;
+    Protocol protocol = default_protocol;
+    float max_width_mm = default_max_width_mm;
+    if (opts->printer_id) {
+        const PrinterModel *model = lbl_printer_find(opts->printer_id);
+        if (!model) {
+            const char *refusal = lbl_printer_refusal(opts->printer_id);
+            if (refusal)
+                std::fprintf(stderr, "tagmint: %s\n", refusal);
+            else
+                std::fprintf(stderr, "tagmint: unknown printer %s (see: tagmint printers)\n",
+                             opts->printer_id);
+            return 0;
+        }
+        dpi = model->dpi;
+        protocol = model->protocol;
+        max_width_mm = model->max_width_mm;
+    }
+    if (opts->dpi > 0) dpi = opts->dpi;
+    if (opts->proto_id && !lbl_proto_parse(opts->proto_id, &protocol)) {
+        std::fprintf(stderr, "tagmint: unknown protocol %s\n", opts->proto_id);
+        return 0;
+    }
+    if (size->width_mm > max_width_mm) {
+        std::fprintf(stderr, "tagmint: %.1f mm label is wider than the %g mm this printer takes\n",
+                     static_cast<double>(size->width_mm), static_cast<double>(max_width_mm));
+        return 0;
+    }
+
+    lbl_template_init(t, size->description, dpi, size->width_mm, size->height_mm);
+    t->gap_mm = size->gap_mm;
+    if (lbl_template_apply(t, layout_id, table) != 0) {
+        std::fprintf(stderr, "tagmint: unknown layout %s (see: tagmint layouts)\n", layout_id);
+        return 0;
+    }
+
+    for (int i = 0; i < t->object_count; ++i) {
+        TemplateObject *o = &t->objects[i];
+        if (o->kind != kind_barcode) continue;
+        if (opts->module_mm > 0.0f) o->module_mm = opts->module_mm;
+        if (opts->sym_id) {
+            Symbology sym;
+            if (!symbology_from_id(opts->sym_id, &sym)) {
+                std::fprintf(stderr, "tagmint: unknown symbology %s\n", opts->sym_id);
+                return 0;
+            }
+            o->symbology = static_cast<int32_t>(sym);
+        }
+    }
+
+    if (proto) *proto = protocol;
+    return 1;
+}
+
+int report_unmapped(const Template *t) {
+    int lines = 0;
+    char name[name_buffer];
+    for (int i = lbl_template_unmapped(t, 0, name, sizeof name); i >= 0;
+         i = lbl_template_unmapped(t, i + 1, name, sizeof name)) {
+        std::fprintf(stderr, "%sno column for {%s}: name a column %s\n", "tagmint: ", name, name);
+        ++lines;
+    }
+    return lines;
+}
+
+void report_columns(const CliOptions *opts, const Template *t, const Table *table) {
+    if (!opts || !t) return;
+    // The same set-up without a table leaves every column-reading object
+    // with its placeholder, which names the field.
+    Template scratch;
+    Protocol proto;
+    if (!setup_label(opts, &scratch, nullptr, &proto)) return;
+    if (scratch.object_count == 0 || scratch.object_count != t->object_count) return;
+
+    for (int i = 0; i < scratch.object_count; ++i) {
+        const char *text = scratch.objects[i].text;
+        if (text[0] != '{') continue;
+        char name[name_buffer];
+        size_t n = 0;
+        while (text[1 + n] && text[1 + n] != '}' && n < sizeof name - 1) {
+            name[n] = text[1 + n];
+            ++n;
+        }
+        name[n] = '\0';
+        int32_t column = t->objects[i].column;
+        if (column < 0 || !table || column >= table->columns)
+            std::printf("  %-8s <- no column: name a column %s\n", name, name);
+        else
+            std::printf("  %-8s <- %s\n", name, table->header[column]);
+    }
+}
+
+void fill_job_options(const CliOptions *opts, JobOptions *jo) {
+    if (!jo) return;
+    std::memset(jo, 0, sizeof *jo);
+    if (!opts) return;
+    jo->copies = opts->copies;
+    jo->quantity_column = opts->quantity_column;
+    lbl_job_opts_printer(jo, lbl_printer_find(opts->printer_id));
+    if (opts->media) {
+        int width = 0, length = 0;
+        if (std::sscanf(opts->media, "%dx%d", &width, &length) >= 1) {
+            jo->media_width_mm = width;
+            jo->media_length_mm = length;
+            if (jo->brother_line_bytes == 0) jo->brother_line_bytes = width >= 63 ? 162 : 90;
+        }
+    }
+}

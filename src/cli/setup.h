@@ -1,0 +1,25 @@
+// Job set-up shared by the commands that work from a spreadsheet: the label
+// template and protocol from the options, the reports of unmapped and mapped
+// columns, and the job options. Complaints go to standard error with the
+// "tagmint: " prefix; the exit status is left to the command.
+#pragma once
+
+#include "catalog/catalog.h"
+
+struct CliOptions;
+struct JobOptions;
+struct Table;
+struct Template;
+
+// Resolves --size, --printer, --dpi, --proto, --layout, --module and --sym
+// into the template (laid out and bound to the table's columns; table may be
+// null) and the protocol. 1 on success, 0 after writing its message.
+int setup_label(const CliOptions *opts, Template *t, const Table *table, Protocol *proto);
+// One line on standard error per object still showing a placeholder;
+// returns the number of lines.
+int report_unmapped(const Template *t);
+// One line on standard output per column-reading object: the header that
+// feeds it, or that none does.
+void report_columns(const CliOptions *opts, const Template *t, const Table *table);
+// Job options from --copies, --quantity-column, --printer and --media.
+void fill_job_options(const CliOptions *opts, JobOptions *jo);

@@ -1,0 +1,377 @@
+#include "render/template.h"
+
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
+#include "catalog/catalog.h"
+#include "render/font.h"
+#include "sheet/table.h"
+
+// All layout arithmetic is single precision in the written order: a double
+// anywhere, or a reordered product, moves objects by a dot or changes which
+// font size a wanted height snaps to.
+
+int32_t lbl_mm_dots(float mm, int32_t dpi) {
+    return static_cast<int32_t>(lroundf(mm * static_cast<float>(dpi) / 25.4f));
+}
+
+void lbl_template_init(Template *t, const char *description, int32_t dpi, float width_mm,
+                       float height_mm) {
+    if (!t) return;
+    std::memset(t, 0, sizeof *t);
+    t->description = description;
+    t->width_mm = width_mm;
+    t->height_mm = height_mm;
+    t->gap_mm = 0.0f;
+    t->dpi = dpi > 0 ? dpi : 203;
+    t->object_count = 0;
+}
+
+static TemplateObject *append_object(Template *t) {
+    if (!t || t->object_count < 0 || t->object_count >= lbl_template_max_objects) return nullptr;
+    TemplateObject *o = &t->objects[t->object_count++];
+    std::memset(o, 0, sizeof *o);
+    o->module_mm = 0.25f;
+    o->human_readable = 1;
+    return o;
+}
+
+TemplateObject *lbl_template_add(Template *t, int32_t kind) {
+    TemplateObject *o = append_object(t);
+    if (!o) return nullptr;
+    o->kind = kind;
+    o->size_mm = 3.0f;
+    o->column = -1;
+    return o;
+}
+
+static bool is_placeholder(const TemplateObject *o) {
+    if (o->column != -1) return false;
+    size_t n = strnlen(o->text, sizeof o->text);
+    return n >= 3 && n < sizeof o->text && o->text[0] == '{' && o->text[n - 1] == '}';
+}
+
+int lbl_template_unmapped(const Template *t, int first, char *name, size_t name_size) {
+    if (!t) return -1;
+    if (first < 0) first = 0;
+    int count = t->object_count;
+    if (count > lbl_template_max_objects) count = lbl_template_max_objects;
+    for (int i = first; i < count; ++i) {
+        const TemplateObject *o = &t->objects[i];
+        if (!is_placeholder(o)) continue;
+        if (name && name_size > 0) {
+            size_t inner = std::strlen(o->text) - 2;
+            if (inner > name_size - 1) inner = name_size - 1;
+            std::memcpy(name, o->text + 1, inner);
+            name[inner] = '\0';
+        }
+        return i;
+    }
+    return -1;
+}
+
+int lbl_template_bind_placeholders(Template *t, const Table *table) {
+    if (!t || !table) return 1;
+    int bound = 0;
+    int count = t->object_count;
+    if (count > lbl_template_max_objects) count = lbl_template_max_objects;
+    for (int i = 0; i < count; ++i) {
+        TemplateObject *o = &t->objects[i];
+        if (!is_placeholder(o)) continue;
+        char inner[lbl_object_text_size];
+        size_t n = std::strlen(o->text) - 2;
+        std::memcpy(inner, o->text + 1, n);
+        inner[n] = '\0';
+        int32_t c = lbl_table_column(table, inner);
+        if (c < 0) continue;
+        o->column = c;
+        o->text[0] = '\0';
+        ++bound;
+    }
+    return bound > 0 ? 0 : 1;
+}
+
+int32_t lbl_template_width_dots(const Template *t) {
+    return t ? lbl_mm_dots(t->width_mm, t->dpi) : 0;
+}
+
+int32_t lbl_template_height_dots(const Template *t) {
+    return t ? lbl_mm_dots(t->height_mm, t->dpi) : 0;
+}
+
+const char *lbl_object_text(const TemplateObject *o, const Table *table, int32_t row) {
+    if (!o) return "";
+    if (o->column < 0) return o->text;
+    return lbl_table_cell(table, row, o->column);
+}
+
+// ---------------------------------------------------------------------------
+// Layouts
+
+namespace {
+
+// The columns a layout binds, and the label measures every layout shares.
+struct LayoutFrame {
+    int32_t name_col;
+    int32_t price_col;
+    int32_t barcode_col;
+    int32_t symbology; // from the barcode column's header
+    float W, H, S;     // label width, height and shorter side
+    float m;           // margin
+    float IW;          // inner width
+    int32_t dpi;
+    bool portrait;
+};
+
+float clampf(float v, float lo, float hi) { return v < lo ? lo : std::fmin(hi, v); }
+
+// A wanted text height in mm, moved to the nearest built-in font size.
+float snapped(const LayoutFrame &f, float h) {
+    int32_t px = lbl_font_px_snap(h * static_cast<float>(f.dpi) / 25.4f);
+    return static_cast<float>(px) * 25.4f / static_cast<float>(f.dpi);
+}
+
+// Line height in mm of the font a text size snaps to.
+float line_height(const LayoutFrame &f, float size) {
+    int32_t px = lbl_font_px_snap(size * static_cast<float>(f.dpi) / 25.4f);
+    return static_cast<float>(lbl_text_height(px)) * 25.4f / static_cast<float>(f.dpi);
+}
+
+template <size_t N>
+int32_t find_by_synonyms(const Table *table, const char *const (&synonyms)[N]) {
+    if (!table) return -1;
+    for (const char *s : synonyms) {
+        int32_t c = lbl_table_column(table, s);
+        if (c >= 0) return c;
+    }
+    return -1;
+}
+
+void bind(TemplateObject *o, int32_t column, const char *placeholder) {
+    o->column = column;
+    if (column < 0) {
+        std::strncpy(o->text, placeholder, sizeof o->text - 1);
+        o->text[sizeof o->text - 1] = '\0';
+    }
+}
+
+TemplateObject *text_object(Template *t, int32_t column, const char *placeholder, float x,
+                            float y, float width, float size) {
+    TemplateObject *o = append_object(t);
+    o->kind = kind_text;
+    o->x_mm = x;
+    o->y_mm = y;
+    o->width_mm = width;
+    o->size_mm = size;
+    o->align = align_left;
+    bind(o, column, placeholder);
+    return o;
+}
+
+TemplateObject *name_object(Template *t, const LayoutFrame &f, float x, float y, float width,
+                            float size) {
+    return text_object(t, f.name_col, "{Name}", x, y, width, size);
+}
+
+TemplateObject *price_object(Template *t, const LayoutFrame &f, float x, float y, float width,
+                             float size) {
+    TemplateObject *o = text_object(t, f.price_col, "{Price}", x, y, width, size);
+    o->bold = 1;
+    o->align = align_right;
+    return o;
+}
+
+// A barcode filling the rest of the label below y: box height H - y - 0.8 m.
+TemplateObject *barcode_object(Template *t, const LayoutFrame &f, float x, float y,
+                               float width) {
+    TemplateObject *o = append_object(t);
+    o->kind = kind_barcode;
+    o->x_mm = x;
+    o->y_mm = y;
+    o->width_mm = width;
+    o->height_mm = f.H - y - 0.8f * f.m;
+    o->size_mm = clampf(0.62f * o->height_mm, 4.0f, 10.0f);
+    o->align = align_center;
+    o->symbology = f.symbology;
+    o->rotation = f.portrait ? 90 : 0;
+    bind(o, f.barcode_col, "{Barcode}");
+    return o;
+}
+
+void layout_price(Template *t, const LayoutFrame &f) {
+    float N = snapped(f, clampf(0.115f * f.S, 2.2f, 4.5f));
+    float P = snapped(f, clampf(0.3f * f.S, 4.0f, 12.0f));
+    TemplateObject *name;
+    if (f.portrait) {
+        name = name_object(t, f, f.m, 0.8f * f.m, f.IW, N);
+        price_object(t, f, f.m, f.H - f.m - 1.05f * line_height(f, P), f.IW, P);
+    } else {
+        name = name_object(t, f, f.m, (f.H - line_height(f, N)) / 2.0f, 0.52f * f.IW, N);
+        price_object(t, f, 0.52f * f.W, (f.H - line_height(f, P)) / 2.0f,
+                     f.W - 0.52f * f.W - f.m, P);
+    }
+    name->max_lines = 2;
+}
+
+void layout_price_barcode(Template *t, const LayoutFrame &f) {
+    float N = snapped(f, clampf(0.105f * f.S, 2.0f, 4.0f));
+    float P = snapped(f, clampf(0.22f * f.S, 3.5f, 9.0f));
+    float Ln = line_height(f, N);
+    float Lp = line_height(f, P);
+    TemplateObject *name;
+    if (f.portrait) {
+        name = name_object(t, f, f.m, 0.8f * f.m, f.IW, N);
+        float price_y = 0.8f * f.m + 2.0f * Ln + 0.3f * f.m;
+        price_object(t, f, f.m, price_y, f.IW, P);
+        barcode_object(t, f, 0.6f * f.m, price_y + Lp + 0.6f * f.m, f.W - 1.2f * f.m);
+    } else {
+        name = name_object(t, f, f.m, 0.8f * f.m, 0.56f * f.IW, N);
+        price_object(t, f, 0.58f * f.W, 0.8f * f.m, f.W - 0.58f * f.W - f.m, P);
+        barcode_object(t, f, f.m, 0.8f * f.m + std::fmax(2.0f * Ln, Lp) + 0.5f * f.m, f.IW);
+    }
+    name->max_lines = 2;
+}
+
+void layout_barcode(Template *t, const LayoutFrame &f) {
+    float N = snapped(f, clampf(0.105f * f.S, 2.0f, 4.5f));
+    TemplateObject *name = name_object(t, f, f.m, 0.8f * f.m, f.IW, N);
+    name->max_lines = 2;
+    // The barcode's top follows the font size, not the line height.
+    float y = 0.8f * f.m + 1.6f * N + 0.5f * f.m;
+    if (f.portrait)
+        barcode_object(t, f, 0.6f * f.m, y, f.W - 1.2f * f.m);
+    else
+        barcode_object(t, f, f.m, y, f.IW);
+}
+
+void layout_name(Template *t, const LayoutFrame &f) {
+    float N = snapped(f, clampf(0.18f * f.S, 2.5f, 8.0f));
+    TemplateObject *name = name_object(t, f, f.m, (f.H - line_height(f, N)) / 2.0f, f.IW, N);
+    name->max_lines = 2;
+    name->align = align_center;
+}
+
+void layout_plain(Template *t, const LayoutFrame &f) {
+    float N = snapped(f, clampf(0.1f * f.S, 2.0f, 3.5f));
+    float P = snapped(f, clampf(0.16f * f.S, 3.0f, 6.0f));
+    name_object(t, f, f.m, 0.8f * f.m, 0.58f * f.W, N);
+    price_object(t, f, 0.58f * f.W, 0.8f * f.m, 0.42f * f.W - f.m, P);
+}
+
+struct LayoutDef {
+    const char *id;
+    void (*lay)(Template *, const LayoutFrame &);
+};
+
+constexpr LayoutDef layouts[] = {
+    {"price", layout_price},   {"price-barcode", layout_price_barcode},
+    {"barcode", layout_barcode}, {"name", layout_name},
+    {"plain", layout_plain},
+};
+
+} // namespace
+
+int lbl_template_apply(Template *t, const char *layout_id, const Table *table) {
+    if (!t) return 1;
+    std::memset(t->objects, 0, sizeof t->objects);
+    t->object_count = 0;
+    if (!layout_id) return 1;
+    const LayoutDef *def = nullptr;
+    for (const LayoutDef &d : layouts)
+        if (std::strcmp(d.id, layout_id) == 0) def = &d;
+    if (!def) return 1;
+
+    LayoutFrame f{};
+    f.name_col = find_by_synonyms(table, name_synonyms);
+    f.price_col = find_by_synonyms(table, price_synonyms);
+    f.barcode_col = find_by_synonyms(table, barcode_synonyms);
+    f.symbology = sym_code128;
+    if (table && f.barcode_col >= 0 && f.barcode_col < table->columns) {
+        int sym = lbl_sym_for_header(table->header[f.barcode_col]);
+        if (sym >= 1) f.symbology = sym;
+    }
+    f.W = t->width_mm;
+    f.H = t->height_mm;
+    f.S = std::fmin(f.W, f.H);
+    f.m = 0.06f * f.S;
+    if (f.m < 1.0f)
+        f.m = 1.0f;
+    else
+        f.m = std::fmin(f.m, 3.0f);
+    f.IW = f.W - 2.0f * f.m;
+    f.dpi = t->dpi > 0 ? t->dpi : 203;
+    f.portrait = f.H > f.W;
+    def->lay(t, f);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Screen geometry for an on-screen preview
+
+float lbl_dpi_scale(float dpi) { return dpi > 0.0f ? dpi / 96.0f : 1.0f; }
+
+float lbl_mm_to_px(float mm, float pixels_per_inch) { return mm / 25.4f * pixels_per_inch; }
+
+float lbl_points_per_inch(float pixels_per_inch, float backing_scale) {
+    if (pixels_per_inch > 0.0f && backing_scale > 0.0f) return pixels_per_inch / backing_scale;
+    return 96.0f;
+}
+
+float lbl_edid_ppi(const uint8_t *edid, size_t size, int32_t horizontal_pixels) {
+    static const uint8_t header[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+    if (!edid || size < 128 || horizontal_pixels <= 0) return -1.0f;
+    if (std::memcmp(edid, header, sizeof header) != 0) return -1.0f;
+    int width_mm = 0;
+    if (edid[54] != 0 || edid[55] != 0) width_mm = edid[66] + 256 * (edid[68] >> 4);
+    if (width_mm == 0 && edid[21] != 0 && edid[22] != 0) width_mm = edid[21] * 10;
+    if (width_mm <= 0) return -1.0f;
+    float ppi = static_cast<float>(horizontal_pixels) / (static_cast<float>(width_mm) / 25.4f);
+    return ppi >= 40.0f && ppi <= 800.0f ? ppi : -1.0f;
+}
+
+// min(content, max(1, floor((area - frame) / scale))), done in float so a
+// huge quotient never overflows the integer.
+static int32_t fit_side(int32_t area, int32_t frame, int32_t content, float s) {
+    float room = std::floor(static_cast<float>(static_cast<int64_t>(area) - frame) / s);
+    if (!(room >= 1.0f)) room = 1.0f;
+    if (room >= static_cast<float>(content)) return content;
+    return static_cast<int32_t>(room);
+}
+
+void lbl_window_fit(int32_t area_width, int32_t area_height, int32_t frame_width,
+                    int32_t frame_height, int32_t content_width, int32_t content_height,
+                    float scale, int32_t wanted_width, int32_t wanted_height,
+                    int32_t *max_width, int32_t *max_height, int32_t *start_width,
+                    int32_t *start_height) {
+    float s = scale > 0.0f ? scale : 1.0f;
+    int32_t mw = fit_side(area_width, frame_width, content_width, s);
+    int32_t mh = fit_side(area_height, frame_height, content_height, s);
+    if (max_width) *max_width = mw;
+    if (max_height) *max_height = mh;
+    if (start_width) *start_width = wanted_width < mw ? wanted_width : mw;
+    if (start_height) *start_height = wanted_height < mh ? wanted_height : mh;
+}
+
+void lbl_window_place(int32_t origin_x, int32_t origin_y, int32_t area_width,
+                      int32_t area_height, int32_t saved_x, int32_t saved_y,
+                      int32_t window_width, int32_t window_height, int32_t has_saved,
+                      int32_t *x, int32_t *y, int32_t *width, int32_t *height) {
+    int64_t w = window_width < area_width ? window_width : area_width;
+    int64_t h = window_height < area_height ? window_height : area_height;
+    int64_t px, py;
+    bool inside = has_saved && saved_x >= origin_x && saved_y >= origin_y &&
+                  saved_x + w <= static_cast<int64_t>(origin_x) + area_width &&
+                  saved_y + h <= static_cast<int64_t>(origin_y) + area_height;
+    if (inside) {
+        px = saved_x;
+        py = saved_y;
+    } else {
+        px = origin_x + (area_width - w) / 2;
+        py = origin_y + (area_height - h) / 2;
+    }
+    if (x) *x = static_cast<int32_t>(px);
+    if (y) *y = static_cast<int32_t>(py);
+    if (width) *width = static_cast<int32_t>(w);
+    if (height) *height = static_cast<int32_t>(h);
+}

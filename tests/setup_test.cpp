@@ -1,0 +1,275 @@
+#include "cli/setup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cli/cli.h"
+#include "printer/job_options.h"
+#include "render/template.h"
+#include "template_fixture.h"
+
+namespace {
+
+using testing::internal::CaptureStderr;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStderr;
+using testing::internal::GetCapturedStdout;
+
+CliOptions defaults() {
+    CliOptions o{};
+    o.size_id = "2x1";
+    o.layout_id = "price";
+    return o;
+}
+
+// Runs setup_label and returns what it wrote to standard error.
+std::string setup(const CliOptions &o, Template *t, Protocol *proto, int *ok,
+                  const Table *table = nullptr) {
+    CaptureStderr();
+    *ok = setup_label(&o, t, table, proto);
+    return GetCapturedStderr();
+}
+
+TEST(SetupLabel, PrinterResolutionAndProtocol) {
+    struct {
+        const char *printer;
+        int32_t dpi;
+        const char *proto;
+        int32_t want_dpi;
+        Protocol want_proto;
+    } cases[] = {
+        {nullptr, 0, nullptr, 203, proto_zpl},
+        {"zebra-zd230", 0, nullptr, 203, proto_zpl},
+        {"zebra-zd230", 300, nullptr, 300, proto_zpl},
+        {"zebra-zd230", -5, nullptr, 203, proto_zpl},
+        {"zebra-zd230", 0, "tspl", 203, proto_tspl},
+        {"brother-ql-800", 0, nullptr, 300, proto_brother_ql},
+        {"dymo-lw-450", 0, "brother", 300, proto_brother_ql},
+        {nullptr, 0, "dymo", 203, proto_dymo_lw},
+    };
+    for (auto c : cases) {
+        CliOptions o = defaults();
+        o.printer_id = c.printer;
+        o.dpi = c.dpi;
+        o.proto_id = c.proto;
+        Template t;
+        Protocol p = static_cast<Protocol>(9);
+        int ok = 0;
+        EXPECT_EQ(setup(o, &t, &p, &ok), "");
+        ASSERT_EQ(ok, 1);
+        EXPECT_EQ(t.dpi, c.want_dpi);
+        EXPECT_EQ(p, c.want_proto);
+        EXPECT_STREQ(t.description, "2 × 1 in, landscape price tag");
+        EXPECT_FLOAT_EQ(t.width_mm, 50.8f);
+        EXPECT_FLOAT_EQ(t.height_mm, 25.4f);
+        EXPECT_FLOAT_EQ(t.gap_mm, 1.0f);
+        EXPECT_EQ(t.object_count, 2);
+    }
+}
+
+TEST(SetupLabel, Refusals) {
+    struct {
+        const char *size, *printer, *proto, *layout, *sym;
+        const char *message;
+    } cases[] = {
+        {"2X1", nullptr, nullptr, "price", nullptr,
+         "tagmint: unknown size 2X1 (see: tagmint sizes)\n"},
+        {"2x1", "dymo-lw-999", nullptr, "price", nullptr,
+         "tagmint: unknown printer dymo-lw-999 (see: tagmint printers)\n"},
+        {"2x1", "dymo-lw-550", nullptr, "price", nullptr,
+         "tagmint: The DYMO LabelWriter 550 series is not supported: it prints only on DYMO "
+         "labels with an RFID chip. The LabelWriter 400, 450, 450 Turbo and 4XL are supported.\n"},
+        {"2x1", "zebra-zd230", "ZPL", "price", nullptr, "tagmint: unknown protocol ZPL\n"},
+        {"2x1", nullptr, nullptr, "Price", nullptr,
+         "tagmint: unknown layout Price (see: tagmint layouts)\n"},
+        {"2x1", nullptr, nullptr, "barcode", "EAN13", "tagmint: unknown symbology EAN13\n"},
+        {"2x1", nullptr, nullptr, "price-barcode", "qr", "tagmint: unknown symbology qr\n"},
+        // The size is checked before the printer, the printer before the protocol.
+        {"big", "nope", "nope", "price", nullptr, "tagmint: unknown size big (see: tagmint sizes)\n"},
+        {"2x1", "nope", "nope", "nope", nullptr,
+         "tagmint: unknown printer nope (see: tagmint printers)\n"},
+        {"2x1", nullptr, "nope", "nope", nullptr, "tagmint: unknown protocol nope\n"},
+    };
+    for (auto c : cases) {
+        CliOptions o = defaults();
+        o.size_id = c.size;
+        o.printer_id = c.printer;
+        o.proto_id = c.proto;
+        o.layout_id = c.layout;
+        o.sym_id = c.sym;
+        Template t;
+        Protocol p = proto_tspl;
+        int ok = 1;
+        EXPECT_EQ(setup(o, &t, &p, &ok), c.message);
+        EXPECT_EQ(ok, 0) << c.message;
+        EXPECT_EQ(p, proto_tspl); // untouched on failure
+    }
+    // A layout without barcodes never looks at --sym.
+    CliOptions o = defaults();
+    o.sym_id = "qr";
+    Template t;
+    Protocol p;
+    int ok = 0;
+    EXPECT_EQ(setup(o, &t, &p, &ok), "");
+    EXPECT_EQ(ok, 1);
+}
+
+TEST(SetupLabel, BarcodeOverrides) {
+    TestTable tbl({"Name", "Price", "UPC"});
+    struct {
+        float module;
+        const char *sym;
+        float want_module;
+        Symbology want_sym;
+    } cases[] = {
+        {0.0f, nullptr, 0.25f, sym_upca}, // symbology from the header
+        {0.3f, nullptr, 0.3f, sym_upca},
+        {-1.0f, "ean13", 0.25f, sym_ean13},
+        {0.5f, "code128", 0.5f, sym_code128},
+        {0.0f, "upca", 0.25f, sym_upca},
+    };
+    for (auto c : cases) {
+        CliOptions o = defaults();
+        o.layout_id = "price-barcode";
+        o.module_mm = c.module;
+        o.sym_id = c.sym;
+        Template t;
+        Protocol p;
+        int ok = 0;
+        EXPECT_EQ(setup(o, &t, &p, &ok, tbl.get()), "");
+        ASSERT_EQ(ok, 1);
+        EXPECT_FLOAT_EQ(t.objects[2].module_mm, c.want_module);
+        EXPECT_EQ(t.objects[2].symbology, static_cast<int32_t>(c.want_sym));
+        // Text objects keep their defaults.
+        EXPECT_FLOAT_EQ(t.objects[0].module_mm, 0.25f);
+        EXPECT_EQ(t.objects[0].symbology, 0);
+    }
+}
+
+TEST(SetupLabel, SizesWithinEveryPrinter) {
+    // The widest catalogue label (57.15 mm) fits every catalogue printer.
+    for (uint32_t p = 0; p < 10; ++p) {
+        for (uint32_t s = 0; s < 5; ++s) {
+            CliOptions o = defaults();
+            o.size_id = lbl_size_at(s)->id;
+            o.printer_id = lbl_printer_at(p)->id;
+            Template t;
+            Protocol proto;
+            int ok = 0;
+            EXPECT_EQ(setup(o, &t, &proto, &ok), "");
+            EXPECT_EQ(ok, 1);
+            EXPECT_EQ(proto, lbl_printer_at(p)->protocol);
+        }
+    }
+}
+
+TEST(ReportUnmapped, OneLinePerPlaceholder) {
+    TestTable no_price({"Produkt", "Menge"});
+    CliOptions o = defaults();
+    Template t;
+    Protocol p;
+    int ok = 0;
+    setup(o, &t, &p, &ok, no_price.get());
+    ASSERT_EQ(ok, 1);
+    EXPECT_EQ(t.objects[0].column, 0); // the name still maps
+    CaptureStderr();
+    EXPECT_EQ(report_unmapped(&t), 1);
+    EXPECT_EQ(GetCapturedStderr(), "tagmint: no column for {Price}: name a column Price\n");
+
+    o.layout_id = "price-barcode";
+    setup(o, &t, &p, &ok, nullptr);
+    CaptureStderr();
+    EXPECT_EQ(report_unmapped(&t), 3);
+    EXPECT_EQ(GetCapturedStderr(),
+              "tagmint: no column for {Name}: name a column Name\n"
+              "tagmint: no column for {Price}: name a column Price\n"
+              "tagmint: no column for {Barcode}: name a column Barcode\n");
+
+    TestTable full({"Produkt", "VK-Preis"});
+    o.layout_id = "price";
+    setup(o, &t, &p, &ok, full.get());
+    CaptureStderr();
+    EXPECT_EQ(report_unmapped(&t), 0);
+    EXPECT_EQ(GetCapturedStderr(), "");
+}
+
+std::string columns_report(const CliOptions &o, const Table *table) {
+    Template t;
+    Protocol p;
+    int ok = 0;
+    setup(o, &t, &p, &ok, table);
+    EXPECT_EQ(ok, 1);
+    CaptureStdout();
+    report_columns(&o, &t, table);
+    return GetCapturedStdout();
+}
+
+TEST(ReportColumns, NamesTheFeedingHeaders) {
+    TestTable de({"Produkt", "VK-Preis"});
+    CliOptions o = defaults();
+    EXPECT_EQ(columns_report(o, de.get()), "  Name     <- Produkt\n  Price    <- VK-Preis\n");
+
+    TestTable partial({"Title", "Qty", "EAN-13"});
+    o.layout_id = "price-barcode";
+    EXPECT_EQ(columns_report(o, partial.get()),
+              "  Name     <- Title\n"
+              "  Price    <- no column: name a column Price\n"
+              "  Barcode  <- EAN-13\n");
+
+    // A failing set-up or a different object count prints nothing.
+    Template t;
+    Protocol p;
+    int ok = 0;
+    setup(o, &t, &p, &ok, partial.get());
+    CliOptions other = o;
+    other.layout_id = "name";
+    CaptureStdout();
+    report_columns(&other, &t, partial.get());
+    EXPECT_EQ(GetCapturedStdout(), "");
+    other.layout_id = "nope";
+    CaptureStdout();
+    CaptureStderr();
+    report_columns(&other, &t, partial.get());
+    GetCapturedStderr();
+    EXPECT_EQ(GetCapturedStdout(), "");
+}
+
+TEST(FillJobOptions, CopiesPrinterAndMedia) {
+    struct {
+        const char *printer;
+        const char *media;
+        int32_t width, length, brother, dymo;
+    } cases[] = {
+        {"brother-ql-800", "62x0", 62, 0, 90, 0},
+        {nullptr, "102x152", 102, 152, 162, 0},
+        {nullptr, "62", 62, 0, 90, 0},
+        {nullptr, "63x29", 63, 29, 162, 0},
+        {"brother-ql-1100", "29x90", 29, 90, 162, 0},
+        {"dymo-lw-4xl", nullptr, 0, 0, 0, 156},
+        {"dymo-lw-450", "62x0", 62, 0, 90, 84},
+        {"zebra-zd230", "x62", 0, 0, 0, 0},
+        {nullptr, "wide", 0, 0, 0, 0},
+        {nullptr, nullptr, 0, 0, 0, 0},
+    };
+    for (auto c : cases) {
+        CliOptions o = defaults();
+        o.printer_id = c.printer;
+        o.media = c.media;
+        o.copies = 4;
+        o.quantity_column = "Menge";
+        JobOptions jo;
+        std::memset(&jo, 0x55, sizeof jo);
+        fill_job_options(&o, &jo);
+        std::string what = std::string(c.printer ? c.printer : "-") + " " + (c.media ? c.media : "-");
+        EXPECT_EQ(jo.copies, 4) << what;
+        EXPECT_STREQ(jo.quantity_column, "Menge") << what;
+        EXPECT_EQ(jo.media_width_mm, c.width) << what;
+        EXPECT_EQ(jo.media_length_mm, c.length) << what;
+        EXPECT_EQ(jo.brother_line_bytes, c.brother) << what;
+        EXPECT_EQ(jo.dymo_line_bytes, c.dymo) << what;
+        EXPECT_EQ(jo.brother_margin_dots, 0) << what;
+    }
+}
+
+} // namespace
