@@ -6,7 +6,8 @@
 
 namespace {
 
-enum : uint32_t { zpl = 0, tspl = 1, brother_ql = 2, dymo_lw = 3 };
+constexpr Protocol zpl = proto_zpl, tspl = proto_tspl, brother_ql = proto_brother_ql,
+                   dymo_lw = proto_dymo_lw;
 
 TEST(QueueDetect, KeywordsByProtocol) {
     struct Case {
@@ -34,7 +35,7 @@ TEST(QueueDetect, KeywordsByProtocol) {
         EXPECT_EQ(lbl_queue_is_label_printer(c.name, tspl), c.tspl);
         EXPECT_EQ(lbl_queue_is_label_printer(c.name, brother_ql), c.brother);
         EXPECT_EQ(lbl_queue_is_label_printer(c.name, dymo_lw), c.dymo);
-        EXPECT_FALSE(lbl_queue_is_label_printer(c.name, 4));
+        EXPECT_FALSE(lbl_queue_is_label_printer(c.name, static_cast<Protocol>(4)));
     }
     EXPECT_FALSE(lbl_queue_is_label_printer(nullptr, zpl));
     // Only "_" stands for a space; other separators do not.
@@ -54,7 +55,8 @@ TEST(QueueDetect, PickByListOrderAndPreferredName) {
     EXPECT_EQ(lbl_queue_pick(slots, 3, nullptr, zpl), 1);
     EXPECT_EQ(lbl_queue_pick(slots, 3, nullptr, tspl), 2);
     EXPECT_EQ(lbl_queue_pick(slots, 3, nullptr, dymo_lw), -1);
-    for (uint32_t p = 0; p < 5; ++p) EXPECT_EQ(lbl_queue_pick(slots, 3, "Office_Laser", p), 0);
+    for (uint32_t p = 0; p < 5; ++p)
+        EXPECT_EQ(lbl_queue_pick(slots, 3, "Office_Laser", static_cast<Protocol>(p)), 0);
     // Not in the list, or empty, or differing in case: the keyword rule decides.
     EXPECT_EQ(lbl_queue_pick(slots, 3, "Kitchen", zpl), 1);
     EXPECT_EQ(lbl_queue_pick(slots, 3, "", tspl), 2);

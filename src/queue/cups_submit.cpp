@@ -88,8 +88,8 @@ Status lbl_print_raw(const char *queue, const void *data, size_t length, char *m
     return result;
 }
 
-Status lbl_print_selected(const char (*names)[128], int count, int index, const void *data,
-                          size_t length, char *msg, size_t msg_size) {
+Status lbl_print_selected(const char (*names)[lbl_queue_name_size], int count, int index,
+                          const void *data, size_t length, char *msg, size_t msg_size) {
     if (msg && msg_size > 0) msg[0] = '\0';
     if (!names || index < 0 || index >= count) {
         if (msg && msg_size > 0) std::snprintf(msg, msg_size, "%s", lbl_text(msg_no_queue_chosen));

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "catalog/catalog.h"
 #include "support/messages.h"
 
 // Sends length bytes of data to the CUPS queue of that exact name as one raw
@@ -19,5 +20,5 @@ Status lbl_print_raw(const char *queue, const void *data, size_t length, char *m
 // lbl_print_raw to the queue in slot index of a list of 128-byte name slots
 // (as filled by lbl_print_list_queues). An index outside 0..count-1 writes
 // "no printer chosen" and gives st_invalid without asking CUPS anything.
-Status lbl_print_selected(const char (*names)[128], int count, int index, const void *data,
-                          size_t length, char *msg, size_t msg_size);
+Status lbl_print_selected(const char (*names)[lbl_queue_name_size], int count, int index,
+                          const void *data, size_t length, char *msg, size_t msg_size);

@@ -45,7 +45,7 @@ bool contains(const char *name, const char *keyword) {
     return false;
 }
 
-bool keyword_match(const char *name, uint32_t protocol) {
+bool keyword_match(const char *name, Protocol protocol) {
     if (protocol > 3 || !name[0]) return false;
     for (const QueueKeyword &row : kKeywords) {
         if ((row.protocols & (1u << protocol)) && contains(name, row.keyword)) return true;
@@ -55,12 +55,12 @@ bool keyword_match(const char *name, uint32_t protocol) {
 
 }  // namespace
 
-bool lbl_queue_is_label_printer(const char *name, uint32_t protocol) {
+bool lbl_queue_is_label_printer(const char *name, Protocol protocol) {
     return name && keyword_match(name, protocol);
 }
 
-int lbl_queue_pick(const char (*names)[128], int count, const char *preferred,
-                   uint32_t protocol) {
+int lbl_queue_pick(const char (*names)[lbl_queue_name_size], int count, const char *preferred,
+                   Protocol protocol) {
     if (!names || count <= 0) return -1;
     if (preferred && preferred[0]) {
         for (int i = 0; i < count; ++i) {

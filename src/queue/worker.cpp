@@ -55,8 +55,8 @@ void say(char *msg, size_t msg_size, MessageId id) {
 
 void lbl_send_emulate(int32_t mode) { g_mode = mode; }
 
-SendJob *lbl_send_start(const char (*names)[128], int count, int index, const void *data,
-                        size_t length, char *msg, size_t msg_size) {
+SendJob *lbl_send_start(const char (*names)[lbl_queue_name_size], int count, int index,
+                        const void *data, size_t length, char *msg, size_t msg_size) {
     if (msg && msg_size > 0) msg[0] = '\0';
     if (!names || index < 0 || index >= count) {
         say(msg, msg_size, msg_no_queue_chosen);

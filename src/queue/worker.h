@@ -9,10 +9,11 @@
 #include <cstdint>
 #include <pthread.h>
 
+#include "catalog/catalog.h"
 #include "support/messages.h"
 
 struct SendJob {
-    char queue[128];          // queue name, cut to 127 bytes
+    char queue[lbl_queue_name_size];  // queue name, cut to 127 bytes
     uint8_t *data;            // private copy of the job (at least one byte allocated)
     size_t length;            // bytes of the job
     int32_t mode;             // emulation mode in force at the start
@@ -32,8 +33,8 @@ void lbl_send_emulate(int32_t mode);
 // slots. Null with "no printer chosen" for an index outside the list, null
 // with "out of memory" when the copy cannot be made. When no thread can be
 // started the send runs before this returns.
-SendJob *lbl_send_start(const char (*names)[128], int count, int index, const void *data,
-                        size_t length, char *msg, size_t msg_size);
+SendJob *lbl_send_start(const char (*names)[lbl_queue_name_size], int count, int index,
+                        const void *data, size_t length, char *msg, size_t msg_size);
 
 // True when job is not null and its send has finished. Never waits.
 bool lbl_send_done(const SendJob *job);

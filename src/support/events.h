@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "catalog/catalog.h"
 #include "support/messages.h"
 
 struct Template;
@@ -56,5 +57,5 @@ constexpr size_t lbl_report_text_at = 2304;         // 4096 bytes: the report te
 // argument or an empty folder; the encoder's Status when the job cannot be
 // built (nothing written); st_io when a file cannot be written.
 Status lbl_report_write(char *area, const char *folder, const ReportInfo *info,
-                        uint32_t protocol, const Template *tpl, const Table *table,
+                        Protocol protocol, const Template *tpl, const Table *table,
                         int32_t row_limit);
