@@ -4,7 +4,10 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
+
+#include "queue_cupsd.h"
 
 namespace {
 
@@ -121,6 +124,39 @@ TEST_F(Worker, WithoutAThreadTheSendRunsBeforeStartReturns) {
     char msg[32];
     EXPECT_EQ(lbl_send_finish(job, msg, sizeof msg), st_io);
     EXPECT_STREQ(msg, "cannot connect");
+}
+
+TEST_F(Worker, ModeZeroSendsThroughCups) {
+    cupsd_harness::Cupsd cups;
+    std::string why;
+    ASSERT_TRUE(start_queue_cupsd(&cups, {"Zebra_ZD230"}, &why)) << why;
+    lbl_send_emulate(0);
+
+    std::string data("^XA\0\x1b\x0c^XZ", 9);
+    SendJob *job = lbl_send_start(names_.slots, 2, 0, data.data(), data.size(), nullptr, 0);
+    ASSERT_NE(job, nullptr);
+    EXPECT_TRUE(wait_done(job));
+    char msg[256] = "junk";
+    EXPECT_EQ(lbl_send_finish(job, msg, sizeof msg), st_ok) << msg;
+    EXPECT_STREQ(msg, "");
+    std::string got;
+    ASSERT_TRUE(cups.job_bytes(1, &got)) << cups.error_log();
+    EXPECT_TRUE(got == data);
+
+    // An empty job sends an empty document, which this CUPS refuses.
+    job = lbl_send_start(names_.slots, 2, 0, nullptr, 0, nullptr, 0);
+    ASSERT_NE(job, nullptr);
+    Status st = lbl_send_finish(job, msg, sizeof msg);
+    if (st != st_ok) {
+        EXPECT_EQ(st, st_io);
+        EXPECT_EQ(std::string(msg).rfind("cupsFinishDocument failed: ", 0), 0u) << msg;
+    }
+
+    // A queue the scheduler does not have.
+    job = lbl_send_start(names_.slots, 2, 1, data.data(), data.size(), nullptr, 0);
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(lbl_send_finish(job, msg, sizeof msg), st_io);
+    EXPECT_STREQ(msg, "no CUPS queue named TSC_DA210");
 }
 
 }  // namespace
