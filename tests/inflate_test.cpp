@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "deflate_writer.h"
+
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using deflate_testing::BitWriter;
+using deflate_testing::Bytes;
+using deflate_testing::deflate_raw;
 
 struct Result {
     int error = -1;
@@ -44,22 +48,6 @@ Result run(const Bytes &in, int stop_after = 0) {
     return r;
 }
 
-// Raw deflate (no zlib header) made by zlib.
-Bytes deflate_raw(const Bytes &in, int level, int strategy = Z_DEFAULT_STRATEGY, int window_bits = 15) {
-    z_stream z;
-    std::memset(&z, 0, sizeof z);
-    EXPECT_EQ(deflateInit2(&z, level, Z_DEFLATED, -window_bits, 8, strategy), Z_OK);
-    Bytes out(deflateBound(&z, in.size()) + 64);
-    z.next_in = const_cast<Bytes::value_type *>(in.data());
-    z.avail_in = static_cast<uInt>(in.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
-
 // Something like the sheet XML of a workbook, with some noise so that
 // dynamic codes get long codes too.
 Bytes sheet_like(size_t size, uint32_t seed) {
@@ -89,33 +77,6 @@ Bytes random_bytes(size_t size, uint32_t seed) {
     }
     return b;
 }
-
-// LSB-first bit writer for hand-built streams. Huffman codes are written
-// most significant bit first, as the format wants.
-struct BitWriter {
-    Bytes bytes;
-    int used = 8;
-    void bits(uint32_t value, int n) {
-        for (int i = 0; i < n; i++) {
-            if (used == 8) {
-                bytes.push_back(0);
-                used = 0;
-            }
-            bytes.back() |= static_cast<uint8_t>(((value >> i) & 1) << used);
-            used++;
-        }
-    }
-    void code(uint32_t code, int n) {
-        for (int i = n - 1; i >= 0; i--) bits((code >> i) & 1, 1);
-    }
-    // Fixed-code literal/length symbol.
-    void fixed(int sym) {
-        if (sym < 144) code(0x30 + sym, 8);
-        else if (sym < 256) code(0x190 + sym - 144, 9);
-        else if (sym < 280) code(sym - 256, 7);
-        else code(0xC0 + sym - 280, 8);
-    }
-};
 
 TEST(Inflate, MatchesZlibAtEveryLevelStrategyAndWindow) {
     const Bytes inputs[] = {sheet_like(150000, 1), random_bytes(70000, 2)};
@@ -170,7 +131,7 @@ TEST(Inflate, StreamMixingStoredFixedAndDynamicBlocks) {
     BitWriter w;
     w.bits(0, 1);
     w.bits(0, 2);
-    w.used = 8;  // stored data starts at a byte boundary
+    w.align();  // stored data starts at a byte boundary
     const uint8_t stored[] = {3, 0, 0xFC, 0xFF, 'a', 'b', 'c'};
     w.bytes.insert(w.bytes.end(), stored, stored + sizeof stored);
     w.bits(0, 1);
@@ -180,7 +141,7 @@ TEST(Inflate, StreamMixingStoredFixedAndDynamicBlocks) {
     Bytes tail = deflate_raw(sheet_like(5000, 3), 9);
     // Append the dynamic stream bit-aligned after the fixed block.
     for (size_t i = 0; i < tail.size(); i++) w.bits(tail[i], 8);
-    Result mixed = run(w.bytes);
+    Result mixed = run(w.finish());
     ASSERT_EQ(mixed.error, inflate_ok);
     Bytes want = {'a', 'b', 'c', 'd'};
     Bytes more = sheet_like(5000, 3);
@@ -224,7 +185,7 @@ TEST(Inflate, LongRunsAtDistanceOne) {
     w.fixed(285);
     w.code(0, 5);
     w.fixed(256);
-    r = run(w.bytes);
+    r = run(w.finish());
     ASSERT_EQ(r.error, inflate_ok);
     EXPECT_TRUE(r.output == Bytes(259, 'q'));
 }
@@ -253,7 +214,7 @@ TEST(Inflate, DynamicHeaders) {
         w.bits(0, 5);
         w.bits(0, 4);
         w.bits(0, 32);
-        EXPECT_EQ(run(w.bytes).error, inflate_bad_data) << hlit;
+        EXPECT_EQ(run(w.finish()).error, inflate_bad_data) << hlit;
     }
     for (int hdist : {30, 31}) {
         BitWriter w;
@@ -263,7 +224,7 @@ TEST(Inflate, DynamicHeaders) {
         w.bits(hdist, 5);
         w.bits(0, 4);
         w.bits(0, 32);
-        EXPECT_EQ(run(w.bytes).error, inflate_bad_data) << hdist;
+        EXPECT_EQ(run(w.finish()).error, inflate_bad_data) << hdist;
     }
 
     // A code-length code with one code of length 1 is incomplete.
@@ -279,7 +240,7 @@ TEST(Inflate, DynamicHeaders) {
         w.bits(1, 3);      // 18 has length 1, nothing else
         w.bits(0, 3);
         w.bits(0, 32);
-        EXPECT_EQ(run(w.bytes).error, inflate_bad_data);
+        EXPECT_EQ(run(w.finish()).error, inflate_bad_data);
     }
 
     // An incomplete literal/length code ('a' length 1, end-of-block length
@@ -310,7 +271,7 @@ TEST(Inflate, DynamicHeaders) {
         w.code(0, 1);
         w.code(0, 1);
         w.code(2, 2);
-        return w.bytes;
+        return w.finish();
     };
     Result r = run(incomplete(2));
     ASSERT_EQ(r.error, inflate_ok);
@@ -330,7 +291,7 @@ TEST(Inflate, DistanceBeforeTheFirstByte) {
     w.fixed(257);  // length 3
     w.code(1, 5);  // distance 2
     w.fixed(256);
-    EXPECT_EQ(run(w.bytes).error, inflate_bad_data);
+    EXPECT_EQ(run(w.finish()).error, inflate_bad_data);
     // Distance 1 is fine.
     BitWriter ok;
     ok.bits(1, 1);
@@ -339,7 +300,7 @@ TEST(Inflate, DistanceBeforeTheFirstByte) {
     ok.fixed(257);
     ok.code(0, 5);
     ok.fixed(256);
-    Result r = run(ok.bytes);
+    Result r = run(ok.finish());
     EXPECT_EQ(r.error, inflate_ok);
     EXPECT_TRUE(r.output == Bytes(4, 'a'));
 }
@@ -401,8 +362,9 @@ TEST(Inflate, HuffmanBuild) {
     w.code(0x7FE, 11);   // symbol 10
     InflateState s;
     std::memset(&s, 0, sizeof s);
-    s.input = w.bytes.data();
-    s.input_length = w.bytes.size();
+    Bytes coded = w.finish();
+    s.input = coded.data();
+    s.input_length = coded.size();
     EXPECT_EQ(huffman_decode(&s, &t), 14);
     EXPECT_EQ(huffman_decode(&s, &t), 15);
     EXPECT_EQ(huffman_decode(&s, &t), 10);

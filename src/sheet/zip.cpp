@@ -22,7 +22,10 @@ constexpr size_t directory_header_size = 46;
 constexpr size_t local_header_size = 30;
 constexpr uint32_t max_search_positions = 65536;
 
-uint32_t crc_table[256];
+// Row 0 is the classic byte-at-a-time CRC-32 table; rows 1-7 extend it so
+// that eight bytes are folded per step (the same CRC, several times faster
+// on large parts).
+uint32_t crc_table[8][256];
 bool crc_table_built = false;
 
 inline uint16_t read16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -65,15 +68,27 @@ void zip_crc32_init() {
     for (uint32_t n = 0; n < 256; n++) {
         uint32_t c = n;
         for (int k = 0; k < 8; k++) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        crc_table[n] = c;
+        crc_table[0][n] = c;
     }
+    for (uint32_t n = 0; n < 256; n++)
+        for (int row = 1; row < 8; row++)
+            crc_table[row][n] = crc_table[0][crc_table[row - 1][n] & 0xFF] ^ (crc_table[row - 1][n] >> 8);
     crc_table_built = true;
 }
 
 uint32_t zip_crc32(uint32_t crc, const uint8_t *bytes, size_t length) {
     zip_crc32_init();
     uint32_t c = crc ^ 0xFFFFFFFFu;
-    for (size_t i = 0; i < length; i++) c = crc_table[(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
+    const uint32_t(*t)[256] = crc_table;
+    while (length >= 8) {
+        uint32_t lo = c ^ read32(bytes);
+        uint32_t hi = read32(bytes + 4);
+        c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
+            t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
+        bytes += 8;
+        length -= 8;
+    }
+    while (length--) c = t[0][(c ^ *bytes++) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
