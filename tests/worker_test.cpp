@@ -1,9 +1,9 @@
 // The print worker's modes, its thread fallback and a real send.
 //
 // ThreadSanitizer run (outside tools/test.sh; the build takes about 2 min):
-//   cmake -S . -B build/tsan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-//     -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
-//     -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+//   cmake -S . -B build/tsan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
+//     -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer"
+//     -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread      (one command)
 //   cmake --build build/tsan -j2 --target worker_test
 //   TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/worker_test
 #include "queue/worker.h"
