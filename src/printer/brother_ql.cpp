@@ -5,9 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "printer/quantity.h"
-#include "render/bitmap.h"
-#include "render/render.h"
+#include "printer/job.h"
 #include "render/template.h"
 #include "sheet/table.h"
 
@@ -100,37 +98,22 @@ Status lbl_brother_ql_write(const Template *t, const Table *table, int32_t first
     ByteBuffer raster{};
     const size_t line_bytes = static_cast<size_t>(m.line_bytes);
     bool any_page = false;
-    Status st = st_ok;
-    const int64_t end = std::min<int64_t>(static_cast<int64_t>(first) + count, table->rows);
-    for (int64_t r = first; r < end && st == st_ok; ++r) {
-        const int32_t row = static_cast<int32_t>(r);
-        const int32_t n = lbl_row_copies(table, row, opts, nullptr, 0);
-        if (n < 0) {
-            st = st_invalid;
-            break;
+    Status st = job_each_picture(t, table, first, count, opts, [&](const Bitmap &bm, int32_t n) {
+        if (bm.width > 8 * m.line_bytes) return st_range;
+        raster.length = 0;
+        uint8_t line[3 + widest_line_bytes] = {0x67, 0x00, static_cast<uint8_t>(m.line_bytes)};
+        for (int32_t y = 0; y < bm.height; ++y) {
+            std::memset(line + 3, 0, line_bytes);
+            mirror_row(bm.bits + static_cast<size_t>(y) * static_cast<size_t>(bm.stride), bm.stride,
+                       bm.width, line + 3);
+            if (!lbl_buf_put(&raster, line, 3 + line_bytes)) return out_of_memory;
         }
-        if (n == 0) continue;
-        Bitmap bm;
-        st = lbl_render_row(t, table, row, &bm);
-        if (st != st_ok) break;
-        if (bm.width > 8 * m.line_bytes) {
-            st = st_range;
-        } else {
-            raster.length = 0;
-            uint8_t line[3 + widest_line_bytes] = {0x67, 0x00, static_cast<uint8_t>(m.line_bytes)};
-            for (int32_t y = 0; y < bm.height && st == st_ok; ++y) {
-                std::memset(line + 3, 0, line_bytes);
-                mirror_row(bm.bits + static_cast<size_t>(y) * static_cast<size_t>(bm.stride), bm.stride,
-                           bm.width, line + 3);
-                if (!lbl_buf_put(&raster, line, 3 + line_bytes)) st = out_of_memory;
-            }
-            for (int32_t c = 0; c < n && st == st_ok; ++c) {
-                if (!put_page(out, m, bm.height, !any_page, raster)) st = out_of_memory;
-                any_page = true;
-            }
+        for (int32_t c = 0; c < n; ++c) {
+            if (!put_page(out, m, bm.height, !any_page, raster)) return out_of_memory;
+            any_page = true;
         }
-        lbl_bitmap_free(&bm);
-    }
+        return st_ok;
+    });
     lbl_buf_free(&raster);
     if (st != st_ok) return st;
     if (any_page && !lbl_buf_u8(out, 0x1A)) return out_of_memory;

@@ -4,9 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "printer/quantity.h"
-#include "render/bitmap.h"
-#include "render/render.h"
+#include "printer/job.h"
 #include "render/template.h"
 #include "sheet/table.h"
 
@@ -112,34 +110,21 @@ Status lbl_dymo_lw_write(const Template *t, const Table *table, int32_t first, i
     // One label's bytes, built once per row and sent for every copy.
     ByteBuffer label{};
     bool any_label = false;
-    Status st = st_ok;
-    const int64_t end = std::min<int64_t>(static_cast<int64_t>(first) + count, table->rows);
-    for (int64_t r = first; r < end && st == st_ok; ++r) {
-        const int32_t row = static_cast<int32_t>(r);
-        const int32_t n = lbl_row_copies(table, row, opts, nullptr, 0);
-        if (n < 0) {
-            st = st_invalid;
-            break;
-        }
-        if (n == 0) continue;
-        Bitmap bm;
-        st = lbl_render_row(t, table, row, &bm);
-        if (st != st_ok) break;
+    Status st = job_each_picture(t, table, first, count, opts, [&](const Bitmap &bm, int32_t n) {
         label.length = 0;
         if (!put_bytes(&label, {esc, 0x4C, static_cast<uint8_t>(length >> 8),
-                                static_cast<uint8_t>(length & 0xFF)})) {
-            st = out_of_memory;
-        } else {
-            st = put_lines(bm, widest, &label);
-        }
-        lbl_bitmap_free(&bm);
-        for (int32_t c = 0; c < n && st == st_ok; ++c) {
+                                static_cast<uint8_t>(length & 0xFF)}))
+            return out_of_memory;
+        const Status lines = put_lines(bm, widest, &label);
+        if (lines != st_ok) return lines;
+        for (int32_t c = 0; c < n; ++c) {
             if ((any_label && !put_bytes(out, {esc, 0x47})) ||
                 !lbl_buf_put(out, label.data, label.length))
-                st = out_of_memory;
+                return out_of_memory;
             any_label = true;
         }
-    }
+        return st_ok;
+    });
     lbl_buf_free(&label);
     if (st != st_ok) return st;
     if (any_label && !put_bytes(out, {esc, 0x45})) return out_of_memory;

@@ -6,9 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "printer/quantity.h"
-#include "render/bitmap.h"
-#include "render/render.h"
+#include "printer/job.h"
 #include "render/template.h"
 #include "sheet/table.h"
 
@@ -57,22 +55,13 @@ Status lbl_tspl_write(const Template *t, const Table *table, int32_t first, int3
     }
     const size_t head_len = std::strlen(head);
 
-    const int64_t end = std::min<int64_t>(static_cast<int64_t>(first) + count, table->rows);
-    for (int64_t r = first; r < end; ++r) {
-        const int32_t row = static_cast<int32_t>(r);
-        const int32_t n = lbl_row_copies(table, row, opts, nullptr, 0);
-        if (n < 0) return st_invalid;
-        if (n == 0) continue;
-        Bitmap bm;
-        const Status rendered = lbl_render_row(t, table, row, &bm);
-        if (rendered != st_ok) return rendered;
+    return job_each_picture(t, table, first, count, opts, [&](const Bitmap &bm, int32_t n) {
         char print[32];
         std::snprintf(print, sizeof print, "PRINT %d,1\n", n);
-        Status st = lbl_buf_put(out, head, head_len) ? put_bitmap(bm, out) : out_of_memory;
-        if (st == st_ok && !(lbl_buf_put(out, "\r\n", 2) && lbl_buf_put(out, print, std::strlen(print))))
-            st = out_of_memory;
-        lbl_bitmap_free(&bm);
+        if (!lbl_buf_put(out, head, head_len)) return out_of_memory;
+        const Status st = put_bitmap(bm, out);
         if (st != st_ok) return st;
-    }
-    return st_ok;
+        return lbl_buf_put(out, "\r\n", 2) && lbl_buf_put(out, print, std::strlen(print)) ? st_ok
+                                                                                       : out_of_memory;
+    });
 }

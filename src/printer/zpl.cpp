@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "barcode/barcode.h"
-#include "printer/quantity.h"
+#include "printer/job.h"
 #include "render/font.h"
 #include "render/template.h"
 #include "sheet/table.h"
@@ -154,12 +154,7 @@ Status lbl_zpl_write(const Template *t, const Table *table, int32_t first, int32
     const int32_t w = lbl_template_width_dots(t);
     const int32_t h = lbl_template_height_dots(t);
     if (w < 1 || h < 1) return st_range;
-    const int64_t end = std::min<int64_t>(static_cast<int64_t>(first) + count, table->rows);
-    for (int64_t r = first; r < end; ++r) {
-        const int32_t row = static_cast<int32_t>(r);
-        const int32_t n = lbl_row_copies(table, row, opts, nullptr, 0);
-        if (n < 0) return st_invalid;
-        if (n == 0) continue;
+    return job_each_row(table, first, count, opts, [&](int32_t row, int32_t n) {
         if (!lbl_buf_printf(out, "^XA\n^CI28\n^PW%d\n^LL%d\n^LH0,0\n", w, h)) return out_of_memory;
         if (n != 1 && !lbl_buf_printf(out, "^PQ%d\n", n)) return out_of_memory;
         for (int32_t i = 0; i < t->object_count && i < lbl_template_max_objects; ++i) {
@@ -174,7 +169,6 @@ Status lbl_zpl_write(const Template *t, const Table *table, int32_t first, int32
             }
             if (st != st_ok) return st;
         }
-        if (!lbl_buf_printf(out, "^XZ\n")) return out_of_memory;
-    }
-    return st_ok;
+        return lbl_buf_printf(out, "^XZ\n") ? st_ok : out_of_memory;
+    });
 }
