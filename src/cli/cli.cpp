@@ -101,9 +101,40 @@ int usage_error() {
     return 2;
 }
 
-// Parses argv[2..] into opts. Returns -1 when parsing went through, or the
-// exit status to end with.
-int parse_options(int argc, char **argv, CliOptions *opts) {
+int list_sizes() {
+    for (int i = 0; i < lbl_sizes_count(); ++i) {
+        const LabelSize *s = lbl_size_at(static_cast<uint32_t>(i));
+        std::printf("%-14s %-28s %.2f x %.2f mm\n", s->id, s->description,
+                    static_cast<double>(s->width_mm), static_cast<double>(s->height_mm));
+    }
+    return 0;
+}
+
+int list_printers() {
+    for (int i = 0; i < lbl_printers_count(); ++i) {
+        const PrinterModel *p = lbl_printer_at(static_cast<uint32_t>(i));
+        std::printf("%-20s %-34s %d dpi, %s, up to %g mm\n", p->id, p->description, p->dpi,
+                    lbl_proto_name(p->protocol), static_cast<double>(p->max_width_mm));
+    }
+    std::printf("\nqueues on this machine:\n");
+    static char names[32][lbl_queue_name_size];
+    const int n = lbl_print_list_queues(names, 32);
+    for (int i = 0; i < n; ++i) std::printf("  %s\n", names[i]);
+    if (n == 0) std::printf("  (none)\n");
+    return 0;
+}
+
+int list_layouts() {
+    for (int i = 0; i < lbl_layouts_count(); ++i) {
+        std::printf("%-10s %s\n", lbl_layout_id_at(static_cast<uint32_t>(i)),
+                    lbl_layout_name_at(static_cast<uint32_t>(i)));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int cli_parse(int argc, char **argv, CliOptions *opts) {
     *opts = CliOptions{};
     opts->size_id = "2x1";
     opts->layout_id = "price";
@@ -151,39 +182,6 @@ int parse_options(int argc, char **argv, CliOptions *opts) {
     return -1;
 }
 
-int list_sizes() {
-    for (int i = 0; i < lbl_sizes_count(); ++i) {
-        const LabelSize *s = lbl_size_at(static_cast<uint32_t>(i));
-        std::printf("%-14s %-28s %.2f x %.2f mm\n", s->id, s->description,
-                    static_cast<double>(s->width_mm), static_cast<double>(s->height_mm));
-    }
-    return 0;
-}
-
-int list_printers() {
-    for (int i = 0; i < lbl_printers_count(); ++i) {
-        const PrinterModel *p = lbl_printer_at(static_cast<uint32_t>(i));
-        std::printf("%-20s %-34s %d dpi, %s, up to %g mm\n", p->id, p->description, p->dpi,
-                    lbl_proto_name(p->protocol), static_cast<double>(p->max_width_mm));
-    }
-    std::printf("\nqueues on this machine:\n");
-    static char names[32][lbl_queue_name_size];
-    const int n = lbl_print_list_queues(names, 32);
-    for (int i = 0; i < n; ++i) std::printf("  %s\n", names[i]);
-    if (n == 0) std::printf("  (none)\n");
-    return 0;
-}
-
-int list_layouts() {
-    for (int i = 0; i < lbl_layouts_count(); ++i) {
-        std::printf("%-10s %s\n", lbl_layout_id_at(static_cast<uint32_t>(i)),
-                    lbl_layout_name_at(static_cast<uint32_t>(i)));
-    }
-    return 0;
-}
-
-}  // namespace
-
 int cli_main(int argc, char **argv) {
     if (argc < 2) return usage_error();
     const char *command = argv[1];
@@ -198,7 +196,7 @@ int cli_main(int argc, char **argv) {
     }
 
     CliOptions opts;
-    const int early = parse_options(argc, argv, &opts);
+    const int early = cli_parse(argc, argv, &opts);
     if (early >= 0) return early;
 
     if (std::strcmp(command, "preview") == 0) return cmd_preview(&opts);

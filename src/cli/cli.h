@@ -30,6 +30,11 @@ struct CliOptions {
     int32_t dry_run;              // 1 once --dry-run was given
 };
 
+// Fills opts from argv[2] onward (argv[1] is the command word). Returns -1
+// when parsing went through; otherwise the usage text has gone to standard
+// error and the result is the exit status, 2.
+int cli_parse(int argc, char **argv, CliOptions *opts);
+
 // The program: parses argv, runs one command, returns the exit status.
 int cli_main(int argc, char **argv);
 

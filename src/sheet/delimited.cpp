@@ -1,0 +1,427 @@
+#include "sheet/delimited.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "sheet/xml.h"
+#include "support/platform.h"
+
+namespace {
+
+// Data cells a delimited text may turn into. Short rows are padded up to
+// the header's width, so a wide header over many short lines would ask for
+// rows x columns cells from a few kilobytes of text. A table may always hold
+// as many cells as a workbook sheet (2,000,000), and beyond that no more
+// cells than its text has bytes: a text that needs no padding never comes
+// near this, as every further cell takes at least one byte of delimiter or
+// line break.
+constexpr size_t csv_cells_always = 2000000;
+
+size_t cell_limit(size_t length) { return length + 1 > csv_cells_always ? length + 1 : csv_cells_always; }
+
+// Growable list of owned strings.
+struct StringList {
+    char **items = nullptr;
+    size_t count = 0;
+    size_t capacity = 0;
+};
+
+bool list_push(StringList *list, char *s, size_t first_capacity) {
+    if (list->count == list->capacity) {
+        size_t cap = list->capacity ? list->capacity * 2 : first_capacity;
+        void *p = std::realloc(list->items, cap * sizeof(char *));
+        if (!p) return false;
+        list->items = static_cast<char **>(p);
+        list->capacity = cap;
+    }
+    list->items[list->count++] = s;
+    return true;
+}
+
+void list_free(StringList *list) {
+    for (size_t i = 0; i < list->count; i++) std::free(list->items[i]);
+    std::free(list->items);
+    *list = StringList{};
+}
+
+char *empty_string() { return static_cast<char *>(std::calloc(1, 1)); }
+
+char *copy_bytes(const unsigned char *p, size_t n) {
+    char *s = static_cast<char *>(std::malloc(n + 1));
+    if (!s) return nullptr;
+    std::memcpy(s, p, n);
+    s[n] = '\0';
+    return s;
+}
+
+// Delimiter of the first line: the one of comma, tab and semicolon seen most
+// often outside double quotes; ties go to comma, then tab.
+char detect_delimiter(const unsigned char *p, size_t n) {
+    size_t commas = 0, tabs = 0, semis = 0;
+    bool quoted = false;
+    for (size_t i = 0; i < n && p[i] != '\n'; i++) {
+        unsigned char c = p[i];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted) {
+            commas += c == ',';
+            tabs += c == '\t';
+            semis += c == ';';
+        }
+    }
+    if (semis > commas && semis > tabs) return ';';
+    if (tabs > commas) return '\t';
+    return ',';
+}
+
+enum class Outcome { ok, out_of_memory, too_many_cells };
+
+struct Splitter {
+    const unsigned char *p;
+    size_t n;
+    size_t pos;
+    unsigned char delim;
+    bool stop[256];  // bytes that end an unquoted field
+
+    StringList row;     // fields of the row being read
+    StringList header;  // the first row, once complete
+    bool have_header = false;
+    StringList cells;  // data rows, padded or cut to the header's width
+    size_t data_rows = 0;
+    bool last_row_blank = false;  // the last row read was one empty field
+    size_t max_cells = 0;
+
+    bool is_blank(unsigned char c) const { return (c == ' ' || c == '\t') && c != delim; }
+
+    // Quoted field starting at the opening quote.
+    char *quoted_field() {
+        size_t start = ++pos;
+        size_t end = n;  // closing quote, or the end of text when never closed
+        size_t doubled = 0;
+        for (size_t i = start; i < n;) {
+            const void *q = std::memchr(p + i, '"', n - i);
+            if (!q) break;
+            size_t at = static_cast<size_t>(static_cast<const unsigned char *>(q) - p);
+            if (at + 1 < n && p[at + 1] == '"') {
+                doubled++;
+                i = at + 2;
+                continue;
+            }
+            end = at;
+            break;
+        }
+        size_t value_len = end - start - doubled;
+        size_t tail_from = end < n ? end + 1 : n;
+        // Blanks after the closing quote are dropped when the field ends
+        // there. Anything else before the next delimiter or line break is
+        // malformed; it is kept as text after the quoted value rather than
+        // lost.
+        size_t after = tail_from;
+        while (after < n && is_blank(p[after])) after++;
+        size_t tail_end = after;
+        if (after < n && !stop[p[after]]) {
+            while (tail_end < n && !stop[p[tail_end]]) tail_end++;
+        } else {
+            tail_from = tail_end = after;
+        }
+        size_t tail_len = tail_end - tail_from;
+        char *s = static_cast<char *>(std::malloc(value_len + tail_len + 1));
+        if (!s) return nullptr;
+        char *o = s;
+        if (doubled == 0) {
+            std::memcpy(o, p + start, end - start);
+            o += end - start;
+        } else {
+            for (size_t i = start; i < end; i++) {
+                *o++ = static_cast<char>(p[i]);
+                if (p[i] == '"') i++;  // the second quote of a pair
+            }
+        }
+        std::memcpy(o, p + tail_from, tail_len);
+        o[tail_len] = '\0';
+        pos = tail_end;
+        return s;
+    }
+
+    char *unquoted_field() {
+        size_t start = pos;
+        while (pos < n && !stop[p[pos]]) pos++;
+        return copy_bytes(p + start, pos - start);
+    }
+
+    Outcome end_row() {
+        if (!have_header) {
+            header = row;
+            row = StringList{};
+            have_header = true;
+            return Outcome::ok;
+        }
+        size_t columns = header.count;
+        if (data_rows + 1 > max_cells / columns) return Outcome::too_many_cells;
+        last_row_blank = row.count == 1 && row.items[0][0] == '\0';
+        size_t keep = row.count < columns ? row.count : columns;
+        for (size_t i = 0; i < keep; i++) {
+            if (!list_push(&cells, row.items[i], 64)) return Outcome::out_of_memory;
+            row.items[i] = nullptr;
+        }
+        for (size_t i = keep; i < row.count; i++) {
+            std::free(row.items[i]);
+            row.items[i] = nullptr;
+        }
+        row.count = 0;
+        for (size_t i = keep; i < columns; i++) {
+            char *e = empty_string();
+            if (!e) return Outcome::out_of_memory;
+            if (!list_push(&cells, e, 64)) {
+                std::free(e);
+                return Outcome::out_of_memory;
+            }
+        }
+        data_rows++;
+        return Outcome::ok;
+    }
+
+    Outcome split() {
+        for (;;) {
+            char *field = (pos < n && p[pos] == '"') ? quoted_field() : unquoted_field();
+            if (!field) return Outcome::out_of_memory;
+            if (!list_push(&row, field, 64)) {
+                std::free(field);
+                return Outcome::out_of_memory;
+            }
+            if (pos >= n) return end_row();
+            unsigned char c = p[pos];
+            if (c == delim) {
+                pos++;
+                if (pos == n) {
+                    char *e = empty_string();
+                    if (!e || !list_push(&row, e, 64)) {
+                        std::free(e);
+                        return Outcome::out_of_memory;
+                    }
+                    return end_row();
+                }
+                continue;
+            }
+            // A line break: LF, CR, or CR LF.
+            pos += (c == '\r' && pos + 1 < n && p[pos + 1] == '\n') ? 2 : 1;
+            Outcome o = end_row();
+            if (o != Outcome::ok || pos >= n) return o;
+        }
+    }
+
+    void release() {
+        list_free(&row);
+        list_free(&header);
+        list_free(&cells);
+    }
+};
+
+// The Windows-1252 characters of bytes 0x80-0x9F; the five bytes the code
+// page leaves undefined read as U+FFFD.
+const uint16_t cp1252_high[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+};
+
+}  // namespace
+
+bool utf8_valid(const char *bytes, size_t length) {
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes);
+    size_t i = 0;
+    while (i < length) {
+        // Plain ASCII runs, eight bytes at a time.
+        while (i + 8 <= length) {
+            uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            if (w & 0x8080808080808080ull) break;
+            i += 8;
+        }
+        if (i >= length) break;
+        unsigned char c = p[i];
+        if (c < 0x80) {
+            i++;
+            continue;
+        }
+        size_t extra;
+        uint32_t cp, min;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1, cp = c & 0x1Fu, min = 0x80;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2, cp = c & 0x0Fu, min = 0x800;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3, cp = c & 0x07u, min = 0x10000;
+        } else {
+            return false;
+        }
+        if (length - i <= extra) return false;
+        for (size_t k = 1; k <= extra; k++) {
+            unsigned char d = p[i + k];
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3Fu);
+        }
+        if (cp < min || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+char *cp1252_to_utf8(const char *bytes, size_t length, size_t *out_length) {
+    if (length > (SIZE_MAX - 1) / 3) return nullptr;
+    unsigned char *out = static_cast<unsigned char *>(std::malloc(3 * length + 1));
+    if (!out) return nullptr;
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes);
+    unsigned char *o = out;
+    for (size_t i = 0; i < length; i++) {
+        unsigned char c = p[i];
+        if (c < 0x80) {
+            *o++ = c;
+            continue;
+        }
+        uint32_t cp = c < 0xA0 ? cp1252_high[c - 0x80] : c;
+        if (cp < 0x800) {
+            *o++ = static_cast<unsigned char>(0xC0 | (cp >> 6));
+            *o++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+        } else {
+            *o++ = static_cast<unsigned char>(0xE0 | (cp >> 12));
+            *o++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+        }
+    }
+    *o = '\0';
+    if (out_length) *out_length = static_cast<size_t>(o - out);
+    return reinterpret_cast<char *>(out);
+}
+
+Status parse_csv(Table *table, const char *bytes, size_t length, char *message, size_t message_size) {
+    MessageSink sink;
+    message_sink_init(&sink, message, message_size);
+    if (!table || !bytes) return st_invalid;
+    std::memset(table, 0, sizeof *table);
+
+    Splitter sp;
+    sp.p = reinterpret_cast<const unsigned char *>(bytes);
+    sp.n = length;
+    sp.pos = 0;
+    sp.max_cells = cell_limit(length);
+    if (length >= 3 && sp.p[0] == 0xEF && sp.p[1] == 0xBB && sp.p[2] == 0xBF) sp.pos = 3;
+    sp.delim = static_cast<unsigned char>(detect_delimiter(sp.p + sp.pos, length - sp.pos));
+    std::memset(sp.stop, 0, sizeof sp.stop);
+    sp.stop[0x0A] = sp.stop[0x0D] = sp.stop[sp.delim] = true;
+
+    Outcome o = sp.split();
+    if (o == Outcome::out_of_memory) {
+        sp.release();
+        return out_of_memory;
+    }
+    if (o == Outcome::too_many_cells) {
+        sp.release();
+        message_sink_say(&sink, msg_xlsx_cells, static_cast<int>(sp.max_cells < INT32_MAX ? sp.max_cells : INT32_MAX));
+        return st_format;
+    }
+    if (!sp.have_header) {
+        sp.release();
+        message_sink_say(&sink, msg_no_rows);
+        return st_format;
+    }
+    if (sp.header.count == 0) {
+        sp.release();
+        message_sink_say(&sink, msg_no_header_columns);
+        return st_format;
+    }
+    if (sp.header.count > INT32_MAX) {
+        sp.release();
+        message_sink_say(&sink, msg_xlsx_cells, static_cast<int>(sp.max_cells < INT32_MAX ? sp.max_cells : INT32_MAX));
+        return st_format;
+    }
+    // A blank last line (a text ending in two line breaks) is not a row.
+    if (sp.data_rows > 0 && sp.last_row_blank) {
+        size_t columns = sp.header.count;
+        for (size_t i = sp.cells.count - columns; i < sp.cells.count; i++) std::free(sp.cells.items[i]);
+        sp.cells.count -= columns;
+        sp.data_rows--;
+    }
+    table->columns = static_cast<int32_t>(sp.header.count);
+    table->rows = static_cast<int32_t>(sp.data_rows);
+    table->header = sp.header.items;
+    if (sp.data_rows > 0) {
+        table->cells = sp.cells.items;
+    } else {
+        std::free(sp.cells.items);
+    }
+    std::free(sp.row.items);
+    return st_ok;
+}
+
+Status lbl_table_load_csv_string(Table *table, const char *bytes, size_t length, char *message,
+                                 size_t message_size) {
+    if (message && message_size) message[0] = '\0';
+    if (!table || !bytes) return st_invalid;
+    std::memset(table, 0, sizeof *table);
+    if (utf8_valid(bytes, length)) return parse_csv(table, bytes, length, message, message_size);
+    size_t converted_length = 0;
+    char *converted = cp1252_to_utf8(bytes, length, &converted_length);
+    if (!converted) return out_of_memory;
+    Status st = parse_csv(table, converted, converted_length, message, message_size);
+    std::free(converted);
+    return st;
+}
+
+ReadWhole read_whole_file(const char *path, char **bytes, size_t *length) {
+    *bytes = nullptr;
+    *length = 0;
+    FILE *f = lbl_fopen(path, "rb");
+    if (!f) return read_cannot_open;
+    if (std::fseek(f, 0, SEEK_END) != 0) {
+        std::fclose(f);
+        return read_cannot_seek;
+    }
+    long size = std::ftell(f);
+    ReadWhole bad = size < 0 ? read_bad_size : size > lbl_input_file_limit ? read_too_large : read_ok;
+    if (bad == read_ok && std::fseek(f, 0, SEEK_SET) != 0) bad = read_cannot_seek;
+    if (bad != read_ok) {
+        std::fclose(f);
+        return bad;
+    }
+    char *buffer = static_cast<char *>(std::malloc(static_cast<size_t>(size) + 1));
+    if (!buffer) {
+        std::fclose(f);
+        return read_no_memory;
+    }
+    size_t got = std::fread(buffer, 1, static_cast<size_t>(size), f);
+    std::fclose(f);
+    buffer[got] = '\0';
+    *bytes = buffer;
+    *length = got;
+    return read_ok;
+}
+
+Status lbl_table_load_csv(Table *table, const char *path, char *message, size_t message_size) {
+    MessageSink sink;
+    message_sink_init(&sink, message, message_size);
+    if (!table || !path) return st_invalid;
+    std::memset(table, 0, sizeof *table);
+    char *buffer;
+    size_t length;
+    switch (read_whole_file(path, &buffer, &length)) {
+    case read_ok:
+        break;
+    case read_cannot_open:
+        message_sink_say(&sink, msg_cannot_open, path);
+        return st_io;
+    case read_cannot_seek:
+        return st_io;
+    case read_bad_size:
+    case read_too_large:
+        message_sink_say(&sink, msg_bad_file_size);
+        return st_io;
+    case read_no_memory:
+        return out_of_memory;
+    }
+    Status st = lbl_table_load_csv_string(table, buffer, length, message, message_size);
+    std::free(buffer);
+    return st;
+}

@@ -1,0 +1,215 @@
+#include "sheet/load.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "sheet/delimited.h"
+#include "sheet/xml.h"
+#include "support/platform.h"
+
+namespace {
+
+// File types people pick by mistake, refused by name before the file is
+// opened. .xls and .xlsm are not here: their content tells what they are.
+const char *const refused_extensions[] = {
+    ".pdf", ".doc", ".docx", ".ppt", ".pptx", ".ods",  ".numbers", ".pages", ".png",
+    ".jpg", ".jpeg", ".gif", ".zip", ".json", ".xml", ".html", ".exe",
+};
+
+bool ends_with_folded(const char *path, size_t path_len, const char *ext) {
+    size_t n = std::strlen(ext);
+    if (path_len < n) return false;
+    const char *tail = path + path_len - n;
+    for (size_t i = 0; i < n; i++) {
+        unsigned char c = static_cast<unsigned char>(tail[i]);
+        if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
+        if (c != static_cast<unsigned char>(ext[i])) return false;
+    }
+    return true;
+}
+
+const unsigned char ole2_signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+
+Status read_workbook(Table *table, const uint8_t *bytes, size_t length, MessageSink *sink) {
+    (void)bytes;
+    (void)length;
+    std::memset(table, 0, sizeof *table);
+    message_sink_say(sink, msg_not_xlsx_zip);
+    return st_format;
+}
+
+// A ZIP container or compound document, read whole and handed to the
+// workbook reader.
+Status load_container(Table *table, const char *path, MessageSink *sink) {
+    char *bytes;
+    size_t length;
+    switch (read_whole_file(path, &bytes, &length)) {
+    case read_ok:
+        break;
+    case read_cannot_open:
+        message_sink_say(sink, msg_cannot_open, path);
+        return st_io;
+    case read_cannot_seek:
+    case read_bad_size:
+        return st_io;
+    case read_too_large:
+        message_sink_say(sink, msg_file_too_large, 64);
+        return st_format;
+    case read_no_memory:
+        return out_of_memory;
+    }
+    Status st = read_workbook(table, reinterpret_cast<const uint8_t *>(bytes), length, sink);
+    std::free(bytes);
+    if (st != st_ok) return st;
+    lbl_table_shopify_rows(table);
+    return st_ok;
+}
+
+char *copy_text(const char *s) {
+    size_t n = std::strlen(s) + 1;
+    char *p = static_cast<char *>(std::malloc(n));
+    if (p) std::memcpy(p, s, n);
+    return p;
+}
+
+// "title - option1 / option2 / option3", leaving out options that are
+// absent, empty or "Default Title".
+char *variant_title(const char *title, const char *const options[3]) {
+    size_t len = std::strlen(title);
+    for (int i = 0; i < 3; i++)
+        if (options[i]) len += 3 + std::strlen(options[i]);
+    char *s = static_cast<char *>(std::malloc(len + 1));
+    if (!s) return nullptr;
+    char *o = s;
+    size_t n = std::strlen(title);
+    std::memcpy(o, title, n);
+    o += n;
+    bool first = true;
+    for (int i = 0; i < 3; i++) {
+        if (!options[i]) continue;
+        std::memcpy(o, first ? " - " : " / ", 3);
+        o += 3;
+        first = false;
+        n = std::strlen(options[i]);
+        std::memcpy(o, options[i], n);
+        o += n;
+    }
+    *o = '\0';
+    return s;
+}
+
+}  // namespace
+
+void lbl_table_shopify_rows(Table *table) {
+    if (!table || table->rows <= 0 || table->columns <= 0 || !table->cells) return;
+    int32_t handle = lbl_table_column(table, "Handle");
+    int32_t title = lbl_table_column(table, "Title");
+    int32_t price = lbl_table_column(table, "Variant Price");
+    if (handle < 0 || title < 0 || price < 0) return;
+    int32_t sku = lbl_table_column(table, "Variant SKU");
+    int32_t barcode = lbl_table_column(table, "Variant Barcode");
+    int32_t option[3] = {lbl_table_column(table, "Option1 Value"), lbl_table_column(table, "Option2 Value"),
+                         lbl_table_column(table, "Option3 Value")};
+
+    const size_t columns = static_cast<size_t>(table->columns);
+    char *product_title = nullptr;
+    char *product_handle = nullptr;
+    int32_t kept = 0;
+    for (int32_t r = 0; r < table->rows; r++) {
+        char **row = table->cells + static_cast<size_t>(r) * columns;
+        bool titled = row[title][0] != '\0';
+        if (titled) {
+            std::free(product_title);
+            std::free(product_handle);
+            product_title = copy_text(row[title]);
+            product_handle = copy_text(row[handle]);
+            if (!product_title || !product_handle) {
+                std::free(product_title);
+                std::free(product_handle);
+                product_title = product_handle = nullptr;
+            }
+        }
+        bool variant = row[price][0] != '\0' || (sku >= 0 && row[sku][0] != '\0') ||
+                       (barcode >= 0 && row[barcode][0] != '\0');
+        bool belongs = !titled && product_title && row[handle][0] != '\0' &&
+                       std::strcmp(row[handle], product_handle) == 0;
+        if (!titled && !variant) {
+            for (size_t c = 0; c < columns; c++) std::free(row[c]);
+            table->dropped_rows++;
+            continue;
+        }
+        if ((titled || belongs) && product_title) {
+            const char *values[3];
+            for (int i = 0; i < 3; i++) {
+                const char *v = option[i] >= 0 ? row[option[i]] : "";
+                values[i] = (v[0] != '\0' && std::strcmp(v, "Default Title") != 0) ? v : nullptr;
+            }
+            char *t = variant_title(product_title, values);
+            if (t) {
+                std::free(row[title]);
+                row[title] = t;
+            }
+        }
+        if (kept != r) {
+            std::memmove(table->cells + static_cast<size_t>(kept) * columns, row, columns * sizeof(char *));
+        }
+        kept++;
+    }
+    std::free(product_title);
+    std::free(product_handle);
+    table->rows = kept;
+    if (kept == 0) {
+        std::free(table->cells);
+        table->cells = nullptr;
+    }
+}
+
+Status lbl_table_load_file(Table *table, const char *path, char *message, size_t message_size) {
+    MessageSink sink;
+    message_sink_init(&sink, message, message_size);
+    if (!table || !path) return st_invalid;
+    std::memset(table, 0, sizeof *table);
+
+    size_t path_len = std::strlen(path);
+    for (const char *ext : refused_extensions) {
+        if (ends_with_folded(path, path_len, ext)) {
+            message_sink_say(&sink, msg_file_type, ext);
+            return st_format;
+        }
+    }
+
+    errno = 0;
+    FILE *f = lbl_fopen(path, "rb");
+    if (!f) {
+        if (errno == EBUSY) {
+            message_sink_say(&sink, msg_file_in_use);
+            return st_busy;
+        }
+        message_sink_say(&sink, msg_cannot_open, path);
+        return st_io;
+    }
+    unsigned char head[8];
+    size_t got = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    bool zip = got >= 4 && head[0] == 'P' && head[1] == 'K' && (head[2] == 0x03 || head[2] == 0x05);
+    bool ole2 = got == 8 && std::memcmp(head, ole2_signature, 8) == 0;
+    if (zip || ole2) return load_container(table, path, &sink);
+
+    if (ends_with_folded(path, path_len, ".xlsx")) {
+        message_sink_say(&sink, msg_not_xlsx_zip);
+        return st_format;
+    }
+    Status st = lbl_table_load_csv(table, path, message, message_size);
+    if (st != st_ok) return st;
+    if (table->rows >= 1) {
+        lbl_table_shopify_rows(table);
+        return st_ok;
+    }
+    bool named = table->columns > 1 || (table->columns == 1 && table->header[0][0] != '\0');
+    lbl_table_free(table);
+    message_sink_say(&sink, named ? msg_header_no_rows : msg_file_empty);
+    return st_format;
+}

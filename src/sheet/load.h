@@ -1,0 +1,23 @@
+// Turning a path into a Table: the reader is chosen from the file name and
+// the first bytes, common wrong files are refused with one plain sentence,
+// and a shop's product export is reshaped into one row per variant.
+#pragma once
+
+#include <cstddef>
+
+#include "sheet/table.h"
+#include "support/messages.h"
+
+// Loads a .csv/.tsv/.txt or .xlsx file (at most 64 MiB). The caller passes an
+// empty table; it is filled on st_ok and empty on every failure. Statuses:
+// st_invalid (null argument), st_format (refused file, the message says
+// why), st_busy (file locked by another program), st_io, out_of_memory.
+// The message buffer is optional; its first byte is cleared on entry.
+Status lbl_table_load_file(Table *table, const char *path, char *message, size_t message_size);
+
+// Reshapes a shop product export (columns Handle, Title and Variant Price)
+// in place: image-only rows are dropped and counted in dropped_rows, and
+// every variant row gets its product's title with its option values, as in
+// "Shirt - Red / Large". Any other table is left untouched. Never fails: a
+// title that cannot be built stays as it was.
+void lbl_table_shopify_rows(Table *table);

@@ -1,0 +1,371 @@
+#include "sheet/delimited.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/platform.h"
+
+namespace {
+
+using Grid = std::vector<std::vector<std::string>>;
+
+// The header followed by the data rows, as plain strings.
+Grid grid_of(const Table &t) {
+    Grid g;
+    g.emplace_back();
+    for (int32_t c = 0; c < t.columns; c++) g.back().push_back(t.header[c]);
+    for (int32_t r = 0; r < t.rows; r++) {
+        g.emplace_back();
+        for (int32_t c = 0; c < t.columns; c++) g.back().push_back(lbl_table_cell(&t, r, c));
+    }
+    return g;
+}
+
+Grid load_text(const std::string &text, Status want = st_ok) {
+    Table t{};
+    char msg[256] = "junk";
+    // Exactly the bytes of the text, with nothing readable past them.
+    std::vector<char> bytes(text.begin(), text.end());
+    Status st = lbl_table_load_csv_string(&t, bytes.data() ? bytes.data() : "", bytes.size(), msg, sizeof msg);
+    EXPECT_EQ(st, want) << msg;
+    Grid g = grid_of(t);
+    lbl_table_free(&t);
+    return g;
+}
+
+std::string temp_path(const char *name) {
+    return std::string(::testing::TempDir()) + "/delimited_" + std::to_string(getpid()) + "_" + name;
+}
+
+}  // namespace
+
+TEST(Delimited, DelimiterComesFromTheFirstLineOutsideQuotes) {
+    struct {
+        const char *text;
+        Grid want;
+    } cases[] = {
+        // Two commas and two semicolons: ties go to comma.
+        {"a,b,c;d;e\n", {{"a", "b", "c;d;e"}}},
+        {"a,b;c;d\n", {{"a,b", "c", "d"}}},
+        {"a,b\tc\n", {{"a", "b\tc"}}},
+        {"a\tb\tc;d;e,f\n", {{"a", "b", "c;d;e,f"}}},
+        {"a\tb;c\n", {{"a", "b;c"}}},
+        {"just one column\n", {{"just one column"}}},
+        // Semicolons only inside quotes; the one comma outside decides.
+        {"\"a;b;c\",d\n1,2\n", {{"a;b;c", "d"}, {"1", "2"}}},
+        // An inch mark opens a quote that never closes: the rest of the
+        // line is not counted, so comma wins over the two semicolons.
+        {"a,Len 5\";b;c\n", {{"a", "Len 5\";b;c"}}},
+        // Only the first line counts.
+        {"a,b\nc;d;e;f\n", {{"a", "b"}, {"c;d;e;f", ""}}},
+        // A first line that is empty gives comma.
+        {"\na;b\n", {{""}, {"a;b"}}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(load_text(c.text), c.want) << c.text;
+}
+
+TEST(Delimited, QuotingRules) {
+    struct {
+        const char *text;
+        Grid want;
+    } cases[] = {
+        {"h1,h2\n\"x,\r\n\"\"y\"\"\",z\n", {{"h1", "h2"}, {"x,\r\n\"y\"", "z"}}},
+        {"a,b\n\"x\"  ,y\n", {{"a", "b"}, {"x", "y"}}},
+        {"a,b\n\"x\" \t\n", {{"a", "b"}, {"x", ""}}},
+        {"a\tb\n\"x\"\ty\n", {{"a", "b"}, {"x", "y"}}},
+        {"a\tb\n\"x\" \ty\n", {{"a", "b"}, {"x", "y"}}},
+        // A quote in the middle of an unquoted field is an ordinary byte,
+        // and a space before an opening quote makes the field unquoted.
+        {"a,b\"c\n", {{"a", "b\"c"}}},
+        {"h, \"x,y\",z\n", {{"h", " \"x", "y\"", "z"}}},
+        // Never closed: the field runs to the end of the text.
+        {"h\n\"abc\ndef,g\n", {{"h"}, {"abc\ndef,g\n"}}},
+        {"\"\"\n\"\"\"\"\n", {{""}, {"\""}}},
+        {"a,b\n\"\",\"\"\n", {{"a", "b"}, {"", ""}}},
+        // Text after a closing quote is kept after the quoted value.
+        {"a,b\n\"x\"y,z\n", {{"a", "b"}, {"xy", "z"}}},
+        {"a,b\n\"x\" y \"w,z\n", {{"a", "b"}, {"x y \"w", "z"}}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(load_text(c.text), c.want) << c.text;
+}
+
+TEST(Delimited, RowsLineBreaksAndRaggedRows) {
+    const Grid two_rows = {{"name", "price"}, {"Tea", "1.50"}, {"Cake", "2"}};
+    for (const char *text : {"name,price\nTea,1.50\nCake,2\n", "name,price\r\nTea,1.50\r\nCake,2\r\n",
+                             "name,price\rTea,1.50\rCake,2\r", "name,price\nTea,1.50\nCake,2"})
+        EXPECT_EQ(load_text(text), two_rows) << text;
+
+    struct {
+        const char *text;
+        Grid want;
+    } cases[] = {
+        {"a,b\n1,", {{"a", "b"}, {"1", ""}}},
+        {"a,", {{"a", ""}}},
+        {"a,b\n1,2,", {{"a", "b"}, {"1", "2"}}},
+        {"h\nd\n", {{"h"}, {"d"}}},
+        {"h\nd\n\n", {{"h"}, {"d"}}},
+        {"h\nd\n\n\n", {{"h"}, {"d"}, {""}}},
+        {"h,i\n1,2\n\n3,4\n", {{"h", "i"}, {"1", "2"}, {"", ""}, {"3", "4"}}},
+        {"a,b,c\n1\n1,2,3,4,5\n", {{"a", "b", "c"}, {"1", "", ""}, {"1", "2", "3"}}},
+        {"h\n", {{"h"}}},
+        {"\n", {{""}}},
+        {"\n\n", {{""}}},
+        {"", {{""}}},
+        {"a,b\n\n", {{"a", "b"}}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(load_text(c.text), c.want) << c.text;
+}
+
+TEST(Delimited, HeaderOnlyHasNoCellArray) {
+    Table t{};
+    ASSERT_EQ(lbl_table_load_csv_string(&t, "a,b\n", 4, nullptr, 0), st_ok);
+    EXPECT_EQ(t.columns, 2);
+    EXPECT_EQ(t.rows, 0);
+    EXPECT_EQ(t.cells, nullptr);
+    lbl_table_free(&t);
+}
+
+TEST(Delimited, EncodingUtf8KeptElseWindows1252) {
+    struct {
+        std::string text;
+        std::string want_cell;
+    } cases[] = {
+        {"n\nCaf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\n", "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"n\nCaf\xE9\n", "Caf\xC3\xA9"},
+        {"n\n\x80 5\n", "\xE2\x82\xAC 5"},
+        {"n\n\x81\x8D\x8F\x90\x9D\n", std::string(5, 'x')},  // filled below
+        {"n\n\x9F\xA0\xFF\n", "\xC5\xB8\xC2\xA0\xC3\xBF"},
+        // Each of these is not UTF-8, so the whole text is Windows-1252.
+        {"n\n\xC0\x80\n", "\xC3\x80\xE2\x82\xAC"},                  // overlong
+        {"n\n\xED\xA0\x80\n", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},      // surrogate
+        {"n\n\xF4\x90\x80\x80\n", "\xC3\xB4\xEF\xBF\xBD\xE2\x82\xAC\xE2\x82\xAC"},  // above U+10FFFF
+        {"n\n\xE2\x82", "\xC3\xA2\xE2\x80\x9A"},                      // cut short at the end
+    };
+    std::string fffd;
+    for (int i = 0; i < 5; i++) fffd += "\xEF\xBF\xBD";
+    cases[3].want_cell = fffd;
+    for (const auto &c : cases) {
+        Grid g = load_text(c.text);
+        ASSERT_EQ(g.size(), 2u) << c.text;
+        EXPECT_EQ(g[1][0], c.want_cell) << c.text;
+    }
+}
+
+TEST(Delimited, ByteOrderMark) {
+    EXPECT_EQ(load_text("\xEF\xBB\xBFname;price\nTea;1\n"), (Grid{{"name", "price"}, {"Tea", "1"}}));
+    // One byte that is not UTF-8 anywhere makes the mark three characters.
+    EXPECT_EQ(load_text("\xEF\xBB\xBFname\nCaf\xE9\n"),
+              (Grid{{"\xC3\xAF\xC2\xBB\xC2\xBFname"}, {"Caf\xC3\xA9"}}));
+    EXPECT_EQ(load_text("\xEF\xBB\xBF"), (Grid{{""}}));
+    EXPECT_EQ(load_text("\xEF\xBB"), (Grid{{"\xC3\xAF\xC2\xBB"}}));
+}
+
+TEST(Delimited, Utf8Validity) {
+    struct {
+        std::string bytes;
+        bool valid;
+    } cases[] = {
+        {"", true},
+        {"plain ascii text longer than eight bytes", true},
+        {"\xC2\x80", true},
+        {"\xDF\xBF", true},
+        {"\xE0\xA0\x80", true},
+        {"\xED\x9F\xBF", true},
+        {"\xEE\x80\x80", true},
+        {"\xF0\x90\x80\x80", true},
+        {"\xF4\x8F\xBF\xBF", true},
+        {"\x80", false},
+        {"\xC1\xBF", false},
+        {"\xC2", false},
+        {"\xC2\x41", false},
+        {"\xE0\x9F\xBF", false},
+        {"\xED\xA0\x80", false},
+        {"\xED\xBF\xBF", false},
+        {"\xF0\x8F\xBF\xBF", false},
+        {"\xF4\x90\x80\x80", false},
+        {"\xF5\x80\x80\x80", false},
+        {"\xFF", false},
+        {"abcdefgh\xE2\x82", false},
+    };
+    for (const auto &c : cases) {
+        std::vector<char> b(c.bytes.begin(), c.bytes.end());
+        EXPECT_EQ(utf8_valid(b.data(), b.size()), c.valid) << testing::PrintToString(c.bytes);
+    }
+}
+
+TEST(Delimited, Refusals) {
+    Table t{};
+    char msg[64] = "junk";
+    EXPECT_EQ(lbl_table_load_csv_string(nullptr, "a", 1, msg, sizeof msg), st_invalid);
+    EXPECT_STREQ(msg, "");
+    EXPECT_EQ(lbl_table_load_csv_string(&t, nullptr, 1, msg, sizeof msg), st_invalid);
+    EXPECT_EQ(lbl_table_load_csv(&t, nullptr, msg, sizeof msg), st_invalid);
+    EXPECT_EQ(lbl_table_load_csv(nullptr, "x.csv", msg, sizeof msg), st_invalid);
+
+    std::string missing = temp_path("missing.csv");
+    EXPECT_EQ(lbl_table_load_csv(&t, missing.c_str(), msg, sizeof msg), st_io);
+    EXPECT_EQ(std::string(msg), "cannot open " + missing.substr(0, sizeof msg - 13));
+    // The status does not depend on the buffer, and a short one is cut.
+    EXPECT_EQ(lbl_table_load_csv(&t, missing.c_str(), nullptr, 0), st_io);
+    char tiny[5] = "junk";
+    EXPECT_EQ(lbl_table_load_csv(&t, missing.c_str(), tiny, sizeof tiny), st_io);
+    EXPECT_STREQ(tiny, "cann");
+    EXPECT_EQ(t.columns, 0);
+}
+
+TEST(Delimited, ShortRowsUnderAWideHeaderAreBounded) {
+    // 3,001 columns over 1,000 blank-ish rows would be three million padded
+    // cells from 5 kB of text.
+    std::string text(3000, ',');
+    text += "\n";
+    for (int i = 0; i < 1000; i++) text += "x\n";
+    Table t{};
+    char msg[64];
+    EXPECT_EQ(lbl_table_load_csv_string(&t, text.data(), text.size(), msg, sizeof msg), st_format);
+    EXPECT_STREQ(msg, "more than 2000000 cells");
+    EXPECT_EQ(t.columns, 0);
+    EXPECT_EQ(t.header, nullptr);
+    // A narrower header over the same rows is fine.
+    text = std::string(1000, ',') + "\n";
+    for (int i = 0; i < 1000; i++) text += "x\n";
+    ASSERT_EQ(lbl_table_load_csv_string(&t, text.data(), text.size(), msg, sizeof msg), st_ok);
+    EXPECT_EQ(t.rows, 1000);
+    EXPECT_EQ(t.columns, 1001);
+    EXPECT_STREQ(lbl_table_cell(&t, 999, 0), "x");
+    EXPECT_STREQ(lbl_table_cell(&t, 999, 1000), "");
+    lbl_table_free(&t);
+}
+
+TEST(Delimited, FileSizeLimit) {
+    // Sparse files: 64 MiB of zero bytes is valid UTF-8, one header cell.
+    std::string path = temp_path("limit.csv");
+    for (long size : {67108864L, 67108865L}) {
+        FILE *f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(ftruncate(fileno(f), size), 0);
+        std::fclose(f);
+        Table t{};
+        char msg[64];
+        Status st = lbl_table_load_csv(&t, path.c_str(), msg, sizeof msg);
+        if (size == 67108864L) {
+            EXPECT_EQ(st, st_ok) << msg;
+            EXPECT_EQ(t.columns, 1);
+            EXPECT_EQ(t.rows, 0);
+        } else {
+            EXPECT_EQ(st, st_io);
+            EXPECT_STREQ(msg, "unusable file size");
+            EXPECT_EQ(t.columns, 0);
+        }
+        lbl_table_free(&t);
+    }
+    std::remove(path.c_str());
+}
+
+TEST(Delimited, FileIsOpenedThroughTheWrapper) {
+    static int opens = 0;
+    opens = 0;
+    lbl_fopen_substitute([](const char *p, const char *mode) -> FILE * {
+        opens++;
+        EXPECT_STREQ(mode, "rb");
+        return std::fopen(p, mode);
+    });
+    std::string path = temp_path("wrapped.csv");
+    FILE *f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("a;b\n1;2\n", f);
+    std::fclose(f);
+    Table t{};
+    EXPECT_EQ(lbl_table_load_csv(&t, path.c_str(), nullptr, 0), st_ok);
+    lbl_fopen_substitute(nullptr);
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(grid_of(t), (Grid{{"a", "b"}, {"1", "2"}}));
+    lbl_table_free(&t);
+    std::remove(path.c_str());
+}
+
+namespace {
+
+// Runs a Python script and returns what it printed; the script's process
+// ends before pclose returns.
+std::string python_output(const std::string &script) {
+    std::string cmd = "/usr/bin/python3 -c '" + script + "'";
+    FILE *p = popen(cmd.c_str(), "r");
+    if (!p) return "";
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0);
+    return out;
+}
+
+// Rows separated by 0x1E, fields by 0x1F, as the Python side prints them.
+Grid split_records(const std::string &s) {
+    Grid g;
+    size_t row_start = 0;
+    while (row_start < s.size()) {
+        size_t row_end = s.find('\x1e', row_start);
+        if (row_end == std::string::npos) row_end = s.size();
+        g.emplace_back();
+        std::string row = s.substr(row_start, row_end - row_start);
+        size_t f = 0;
+        for (;;) {
+            size_t e = row.find('\x1f', f);
+            g.back().push_back(row.substr(f, e == std::string::npos ? std::string::npos : e - f));
+            if (e == std::string::npos) break;
+            f = e + 1;
+        }
+        row_start = row_end + 1;
+    }
+    return g;
+}
+
+}  // namespace
+
+// Python's csv module writes files in the dialects people meet (Excel comma,
+// Excel tab, semicolon with CR LF) with values that need quoting; reading
+// them back must give Python's values.
+TEST(Delimited, ReadsWhatPythonsCsvWriterWrote) {
+    const char *dialects[][2] = {{"excel", "x.csv"}, {"excel-tab", "x.tsv"}, {"semi", "x.txt"}};
+    for (const auto &d : dialects) {
+        std::string path = temp_path(d[1]);
+        std::string script =
+            "import csv, random\n"
+            "random.seed(7)\n"
+            "csv.register_dialect(\"semi\", delimiter=\";\", lineterminator=\"\\r\\n\")\n"
+            "bits = [\"Tee\", \"9,50\", \"say \\\"hi\\\"\", \"a;b\", \"t\\tab\", \"two\\r\\nlines\", \"\", \" pad \", "
+            "\"K\\u00e4se\", \"\\u20ac 3\", \"\\U0001F600\", \"cr\\ronly\", \"\\\"\"]\n"
+            "rows = [[\"Name\", \"Price\", \"Barcode\", \"Note\"]]\n"
+            "for i in range(60):\n"
+            "    rows.append([random.choice(bits) + random.choice(bits) for c in range(4)])\n"
+            "rows.append([\"last\", \"\", \"\", \"\"])\n"
+            "with open(\"" + path + "\", \"w\", newline=\"\", encoding=\"utf-8\") as f:\n"
+            "    csv.writer(f, dialect=\"" + d[0] + "\").writerows(rows)\n"
+            "print(\"\\x1e\".join(\"\\x1f\".join(r) for r in rows), end=\"\")\n";
+        Grid want = split_records(python_output(script));
+        ASSERT_EQ(want.size(), 62u) << d[0];
+        Table t{};
+        char msg[256];
+        ASSERT_EQ(lbl_table_load_csv(&t, path.c_str(), msg, sizeof msg), st_ok) << msg;
+        EXPECT_EQ(grid_of(t), want) << d[0];
+        lbl_table_free(&t);
+        std::remove(path.c_str());
+    }
+}
+
+TEST(Delimited, ShopifyFixtureMatchesPythonsCsvReader) {
+    std::string script =
+        "import csv\n"
+        "rows = list(csv.reader(open(\"" TAGMINT_TEST_DATA "/shopify_products.csv\", newline=\"\", encoding=\"utf-8\")))\n"
+        "print(\"\\x1e\".join(\"\\x1f\".join(r) for r in rows), end=\"\")\n";
+    Grid want = split_records(python_output(script));
+    Table t{};
+    ASSERT_EQ(lbl_table_load_csv(&t, TAGMINT_TEST_DATA "/shopify_products.csv", nullptr, 0), st_ok);
+    EXPECT_EQ(t.rows, 9);
+    EXPECT_EQ(grid_of(t), want);
+    lbl_table_free(&t);
+}

@@ -1,0 +1,292 @@
+#include "sheet/load.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "sheet/delimited.h"
+#include "support/platform.h"
+
+namespace {
+
+std::string temp_path(const std::string &name) {
+    return std::string(::testing::TempDir()) + "/load_" + std::to_string(getpid()) + "_" + name;
+}
+
+std::string write_file(const std::string &name, const std::string &bytes) {
+    std::string path = temp_path(name);
+    FILE *f = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(f, nullptr);
+    if (!f) return path;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+}
+
+// A file of `size` bytes that starts with `head` and is sparse after it.
+std::string write_sparse(const std::string &name, const std::string &head, long size) {
+    std::string path = write_file(name, head);
+    EXPECT_EQ(truncate(path.c_str(), size), 0);
+    return path;
+}
+
+struct Loaded {
+    Status status;
+    std::string message;
+    Table table;
+};
+
+Loaded load(const std::string &path) {
+    Loaded l{};
+    char msg[256] = "junk";
+    l.status = lbl_table_load_file(&l.table, path.c_str(), msg, sizeof msg);
+    l.message = msg;
+    // Every failure leaves the empty table.
+    if (l.status != st_ok) {
+        Table zero{};
+        EXPECT_EQ(std::memcmp(&l.table, &zero, sizeof zero), 0) << path;
+    }
+    return l;
+}
+
+int g_opens = 0;
+FILE *counting_open(const char *path, const char *mode) {
+    g_opens++;
+    return std::fopen(path, mode);
+}
+FILE *busy_open(const char *, const char *) {
+    g_opens++;
+    errno = EBUSY;
+    return nullptr;
+}
+
+// Loads delimited text into a table and reshapes it as a shop export.
+Table reshaped(const char *csv) {
+    Table t{};
+    EXPECT_EQ(lbl_table_load_csv_string(&t, csv, std::strlen(csv), nullptr, 0), st_ok);
+    lbl_table_shopify_rows(&t);
+    return t;
+}
+
+std::vector<std::string> column_values(const Table &t, const char *name) {
+    std::vector<std::string> v;
+    int32_t c = lbl_table_column(&t, name);
+    for (int32_t r = 0; r < t.rows; r++) v.push_back(lbl_table_cell(&t, r, c));
+    return v;
+}
+
+}  // namespace
+
+TEST(Load, RefusedExtensionsBeforeTheFileIsOpened) {
+    struct {
+        const char *path;
+        const char *ext;
+    } cases[] = {
+        {"/nonexistent/price list.PDF", ".pdf"}, {"a.doc", ".doc"},       {"a.DocX", ".docx"},
+        {"a.ppt", ".ppt"},                       {"a.pptx", ".pptx"},     {"stock.ods", ".ods"},
+        {"x.numbers", ".numbers"},               {"x.pages", ".pages"},   {"x.png", ".png"},
+        {"x.jpg", ".jpg"},                       {"x.JPEG", ".jpeg"},     {"x.gif", ".gif"},
+        {"x.zip", ".zip"},                       {"x.json", ".json"},     {"x.xml", ".xml"},
+        {"x.Html", ".html"},                     {"setup.exe", ".exe"},   {".pdf", ".pdf"},
+    };
+    g_opens = 0;
+    lbl_fopen_substitute(counting_open);
+    for (const auto &c : cases) {
+        Loaded l = load(c.path);
+        EXPECT_EQ(l.status, st_format) << c.path;
+        EXPECT_EQ(l.message, std::string(c.ext) + " files are not supported: Tagmint reads .csv, .tsv, .txt and .xlsx");
+    }
+    EXPECT_EQ(g_opens, 0);
+    // Only the tail counts.
+    Loaded l = load(temp_path("menu.pdf.csv"));
+    lbl_fopen_substitute(nullptr);
+    EXPECT_EQ(g_opens, 1);
+    EXPECT_EQ(l.status, st_io);
+    EXPECT_EQ(l.message, "cannot open " + temp_path("menu.pdf.csv"));
+}
+
+TEST(Load, LockedMissingAndNullArguments) {
+    std::string path = write_file("locked.csv", "a,b\n1,2\n");
+    g_opens = 0;
+    lbl_fopen_substitute(busy_open);
+    Loaded l = load(path);
+    lbl_fopen_substitute(nullptr);
+    EXPECT_EQ(g_opens, 1);
+    EXPECT_EQ(l.status, st_busy);
+    EXPECT_EQ(l.message,
+              "the file is open in another program, such as Excel: close it there first, then open it again");
+    // The status does not depend on the buffer.
+    lbl_fopen_substitute(busy_open);
+    Table t{};
+    EXPECT_EQ(lbl_table_load_file(&t, path.c_str(), nullptr, 0), st_busy);
+    lbl_fopen_substitute(nullptr);
+
+    l = load(temp_path("missing.csv"));
+    EXPECT_EQ(l.status, st_io);
+    EXPECT_EQ(l.message, "cannot open " + temp_path("missing.csv"));
+
+    char msg[8] = "junk";
+    EXPECT_EQ(lbl_table_load_file(nullptr, path.c_str(), msg, sizeof msg), st_invalid);
+    EXPECT_STREQ(msg, "");
+    EXPECT_EQ(lbl_table_load_file(&t, nullptr, msg, sizeof msg), st_invalid);
+    std::remove(path.c_str());
+}
+
+TEST(Load, HeaderWithoutDataAndNotAWorkbook) {
+    struct {
+        const char *name;
+        const char *bytes;
+        const char *message;
+    } cases[] = {
+        {"two.csv", "Name,Price\n", "the file has a header row but no rows of data"},
+        {"one.csv", "Name", "the file has a header row but no rows of data"},
+        {"blank.csv", "Name\n\n", "the file has a header row but no rows of data"},
+        {"commas.csv", ",\n", "the file has a header row but no rows of data"},
+        {"empty.csv", "", "the file is empty: Tagmint needs a header row and at least one row of data"},
+        {"lf.txt", "\n", "the file is empty: Tagmint needs a header row and at least one row of data"},
+        {"crlf.tsv", "\r\n", "the file is empty: Tagmint needs a header row and at least one row of data"},
+        {"fake.xlsx", "Name,Price\nTea,1\n", "not an Excel workbook (an .xlsx is a zip file)"},
+        {"FAKE.XLSX", "", "not an Excel workbook (an .xlsx is a zip file)"},
+        {"short.xlsx", "PK", "not an Excel workbook (an .xlsx is a zip file)"},
+        {"spanned.xlsx", "PK\x07\x08", "not an Excel workbook (an .xlsx is a zip file)"},
+    };
+    for (const auto &c : cases) {
+        std::string path = write_file(c.name, c.bytes);
+        Loaded l = load(path);
+        EXPECT_EQ(l.status, st_format) << c.name;
+        EXPECT_EQ(l.message, c.message) << c.name;
+        std::remove(path.c_str());
+    }
+}
+
+TEST(Load, SizeLimitsDependOnTheKindOfFile) {
+    const long too_big = 67108865;
+    struct {
+        const char *name;
+        std::string head;
+        Status status;
+        const char *message;
+    } cases[] = {
+        {"big.csv", "Name,Price\n", st_io, "unusable file size"},
+        {"big_zip.csv", std::string("PK\x03\x04", 4), st_format, "file is larger than 64 MB"},
+        {"big.xlsx", std::string("PK\x05\x06", 4), st_format, "file is larger than 64 MB"},
+        {"big.xls", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", st_format, "file is larger than 64 MB"},
+    };
+    for (const auto &c : cases) {
+        std::string path = write_sparse(c.name, c.head, too_big);
+        Loaded l = load(path);
+        EXPECT_EQ(l.status, c.status) << c.name;
+        EXPECT_EQ(l.message, c.message) << c.name;
+        std::remove(path.c_str());
+    }
+}
+
+TEST(Load, SignatureNotNameChoosesTheWorkbookReader) {
+    // A .csv that starts like a ZIP container is not read as text: the
+    // text reader would load these bytes as a table.
+    std::string path = write_file("zip.csv", std::string("PK\x03\x04,Name\nx,1\n", 14));
+    Loaded l = load(path);
+    EXPECT_EQ(l.status, st_format);
+    EXPECT_NE(l.message, "");
+    std::remove(path.c_str());
+    // Seven of the eight compound-document bytes are just text.
+    path = write_file("ole.csv", "\xD0\xCF\x11\xE0\xA1\xB1\x1A");
+    l = load(path);
+    EXPECT_EQ(l.status, st_format);
+    EXPECT_EQ(l.message, "the file has a header row but no rows of data");
+    std::remove(path.c_str());
+}
+
+TEST(Load, TextLoadsThroughTheWrapperOnly) {
+    std::string path = write_file("plain.txt", "Name;Preis\nKäse;3,50\n");
+    g_opens = 0;
+    lbl_fopen_substitute(counting_open);
+    Loaded l = load(path);
+    lbl_fopen_substitute(nullptr);
+    EXPECT_EQ(l.status, st_ok) << l.message;
+    EXPECT_EQ(l.message, "");
+    EXPECT_EQ(g_opens, 2);  // the signature, then the text
+    EXPECT_STREQ(lbl_table_cell(&l.table, 0, 1), "3,50");
+    EXPECT_EQ(l.table.dropped_rows, 0);
+    lbl_table_free(&l.table);
+    std::remove(path.c_str());
+}
+
+TEST(Load, ShopifyExportBecomesOneRowPerVariant) {
+    Loaded l = load(TAGMINT_TEST_DATA "/shopify_products.csv");
+    ASSERT_EQ(l.status, st_ok) << l.message;
+    EXPECT_EQ(l.table.dropped_rows, 3);
+    EXPECT_EQ(l.table.columns, 48);
+    EXPECT_EQ(column_values(l.table, "Title"),
+              (std::vector<std::string>{"Classic Oxford Shirt - White / M", "Classic Oxford Shirt - White / L",
+                                        "Classic Oxford Shirt - Blue / M", "Enamel Camp Mug", "Gift Card - $25.00",
+                                        "Gift Card - $50.00"}));
+    EXPECT_EQ(column_values(l.table, "Variant Price"),
+              (std::vector<std::string>{"49.00", "49.00", "52.00", "12.50", "25.00", "50.00"}));
+    EXPECT_EQ(column_values(l.table, "Variant Barcode"),
+              (std::vector<std::string>{"4006381333931", "4006381333948", "4006381333955", "0012345678905", "",
+                                        ""}));
+    EXPECT_EQ(column_values(l.table, "Variant SKU")[2], "COS-BLU-M");
+    // The HTML body with its quotes, commas and line breaks stays whole.
+    EXPECT_NE(std::string(lbl_table_cell(&l.table, 0, 2)).find("<li>Button-down collar, \"easy iron\"</li>\n"),
+              std::string::npos);
+    lbl_table_free(&l.table);
+}
+
+TEST(Load, ShopifyReshapingRules) {
+    const char *head = "Handle,Title,Option1 Value,Option2 Value,Option3 Value,Variant Price,Variant SKU,Variant Barcode\n";
+    struct {
+        const char *what;
+        const char *rows;
+        std::vector<std::string> titles;
+        int dropped;
+    } cases[] = {
+        {"product, variant, image row",
+         "shirt,Shirt,Red,Large,,10,,\nshirt,,Blue,Large,,10,,\nshirt,,,,,,,\n",
+         {"Shirt - Red / Large", "Shirt - Blue / Large"}, 1},
+        {"Default Title is no option", "mug,Mug,Default Title,,,5,,\n", {"Mug"}, 0},
+        {"only option 2, then all three", "cap,Cap,,Large,,5,,\ncap,,S,M,L,5,,\n", {"Cap - Large", "Cap - S / M / L"}, 0},
+        {"SKU or barcode alone is variant data", "a,A,,,,,,\na,,x,,,,S1,\na,,y,,,,,123\na,,z,,,,,\n",
+         {"A", "A - x", "A - y"}, 1},
+        {"other handle keeps its empty title", "a,A,,,,1,,\nb,,red,,,2,,\n", {"A", ""}, 0},
+        {"empty handle does not belong", "a,A,,,,1,,\n,,red,,,2,,\n", {"A", ""}, 0},
+        {"variant before any product", ",,red,,,2,,\na,A,,,,1,,\n", {"", "A"}, 0},
+        {"image rows only", "a,,,,,,,\na,,,,,,,\n", {}, 2},
+        {"untitled product row with options", "a,A,,,,,,\nb,B,Blue,,,,,\n", {"A", "B - Blue"}, 0},
+    };
+    for (const auto &c : cases) {
+        Table t = reshaped((std::string(head) + c.rows).c_str());
+        EXPECT_EQ(column_values(t, "Title"), c.titles) << c.what;
+        EXPECT_EQ(t.dropped_rows, c.dropped) << c.what;
+        if (t.rows == 0) {
+            EXPECT_EQ(t.cells, nullptr) << c.what;
+        }
+        lbl_table_free(&t);
+    }
+}
+
+TEST(Load, ShopifyNeedsHandleTitleAndVariantPrice) {
+    // Without Variant Price the image-like rows stay and nothing is renamed.
+    Table t = reshaped("Handle,Title,Option1 Value\nshirt,Shirt,Red\nshirt,,\n");
+    EXPECT_EQ(t.rows, 2);
+    EXPECT_EQ(t.dropped_rows, 0);
+    EXPECT_EQ(column_values(t, "Title"), (std::vector<std::string>{"Shirt", ""}));
+    lbl_table_free(&t);
+    // Headers are found with case folding but without trimming.
+    t = reshaped("handle,TITLE,variant price\nshirt,Shirt,1\nshirt,,\n");
+    EXPECT_EQ(t.rows, 1);
+    EXPECT_EQ(t.dropped_rows, 1);
+    lbl_table_free(&t);
+    t = reshaped("Handle,Title ,Variant Price\nshirt,Shirt,1\nshirt,,\n");
+    EXPECT_EQ(t.rows, 2);
+    lbl_table_free(&t);
+    lbl_table_shopify_rows(nullptr);
+    Table empty{};
+    lbl_table_shopify_rows(&empty);
+    EXPECT_EQ(empty.rows, 0);
+}
