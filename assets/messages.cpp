@@ -433,247 +433,247 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "Copy address",
     // German
     /*   0 open_file */
-    "Open spreadsheet…",
+    "Tabelle öffnen …",
     /*   1 open_file_sm */
-    "Open…",
+    "Öffnen …",
     /*   2 use_sample */
-    "Use sample data",
+    "Beispieldaten verwenden",
     /*   3 sample_badge */
-    "Sample",
+    "Beispiel",
     /*   4 select_all */
-    "Select all",
+    "Alle auswählen",
     /*   5 reload */
-    "Reload",
+    "Neu laden",
     /*   6 close_file */
-    "Close file",
+    "Datei schließen",
     /*   7 one_label */
-    "One label",
+    "Ein Etikett",
     /*   8 row_count_one */
-    "%d row",
+    "%d Zeile",
     /*   9 row_count_many */
-    "%d rows",
+    "%d Zeilen",
     /*  10 fields_head */
-    "Fields",
+    "Felder",
     /*  11 type_one_label */
-    "Type one label",
+    "Ein Etikett eingeben",
     /*  12 back_to_file */
-    "Back to the file",
+    "Zurück zur Datei",
     /*  13 back_to_sample */
-    "Back to the sample",
+    "Zurück zum Beispiel",
     /*  14 rows_cant_print_one */
-    "%d row can’t print",
+    "%d Zeile kann nicht gedruckt werden",
     /*  15 rows_cant_print_many */
-    "%d rows can’t print",
+    "%d Zeilen können nicht gedruckt werden",
     /*  16 rows */
-    "Rows",
+    "Zeilen",
     /*  17 field_name */
     "Name",
     /*  18 field_price */
-    "Price",
+    "Preis",
     /*  19 field_barcode */
-    "Barcode",
+    "Strichcode",
     /*  20 name_example */
-    "Green tea, 20 bags",
+    "Grüner Tee, 20 Beutel",
     /*  21 price_example */
-    "4.99",
+    "4,99",
     /*  22 barcode_example */
     "4006381333931",
     /*  23 zoom_fit */
-    "Fit",
+    "Einpassen",
     /*  24 label_dims */
     "%s × %s mm",
     /*  25 decimal_mark */
     ",",
     /*  26 row_of */
-    "Row %d of %d",
+    "Zeile %d von %d",
     /*  27 previous_row */
-    "Previous row",
+    "Vorige Zeile",
     /*  28 next_row */
-    "Next row",
+    "Nächste Zeile",
     /*  29 note_type_barcode */
-    "Type the barcode digits to see the label.",
+    "Geben Sie die Ziffern des Strichcodes ein, um das Etikett zu sehen.",
     /*  30 note_no_barcode */
-    "This row has no barcode.",
+    "Diese Zeile hat keinen Strichcode.",
     /*  31 note_no_glyph */
-    "The label font can’t draw some characters of this row.",
+    "Die Etikettenschrift kann einige Zeichen dieser Zeile nicht darstellen.",
     /*  32 note_no_text */
-    "This row has no text to print.",
+    "Diese Zeile hat keinen Text zum Drucken.",
     /*  33 note_no_layout */
-    "This layout doesn’t fit on the chosen label size.",
+    "Dieses Layout passt nicht auf die gewählte Etikettengröße.",
     /*  34 note_bad_row */
-    "This row can’t print.",
+    "Diese Zeile kann nicht gedruckt werden.",
     /*  35 label_size */
-    "Label size",
+    "Etikettengröße",
     /*  36 template */
     "Layout",
     /*  37 barcode_type */
-    "Barcode type",
+    "Strichcodeart",
     /*  38 no_column_name */
-    "No column for the name",
+    "Keine Spalte für den Namen",
     /*  39 no_column_price */
-    "No column for the price",
+    "Keine Spalte für den Preis",
     /*  40 no_column_barcode */
-    "No column for the barcode",
+    "Keine Spalte für den Strichcode",
     /*  41 column_of */
-    "Column %s",
+    "Spalte %s",
     /*  42 no_column */
-    "(no column)",
+    "(keine Spalte)",
     /*  43 printer */
-    "Printer",
+    "Drucker",
     /*  44 send_to */
-    "Send to",
+    "Senden an",
     /*  45 no_printer */
-    "No printer found",
+    "Kein Drucker gefunden",
     /*  46 choose_printer */
-    "Choose printer…",
+    "Drucker wählen …",
     /*  47 choose_printer_why */
-    "Tagmint needs to know which printer gets the labels.",
+    "Tagmint muss wissen, welcher Drucker die Etiketten bekommt.",
     /*  48 not_chosen */
-    "Not chosen",
+    "Nicht gewählt",
     /*  49 no_queue_chosen */
-    "no printer chosen",
+    "kein Drucker gewählt",
     /*  50 too_wide */
-    "This label is too wide for the printer.",
+    "Dieses Etikett ist zu breit für den Drucker.",
     /*  51 save_job */
-    "Save job…",
+    "Auftrag speichern …",
     /*  52 print */
-    "Print",
+    "Drucken",
     /*  53 print_n_one */
-    "Print %d label",
+    "%d Etikett drucken",
     /*  54 print_n_many */
-    "Print %d labels",
+    "%d Etiketten drucken",
     /*  55 print_count */
-    "Labels to print",
+    "Zu druckende Etiketten",
     /*  56 print_labels */
-    "Print labels",
+    "Etiketten drucken",
     /*  57 save_labels */
-    "Save labels…",
+    "Etiketten speichern …",
     /*  58 save_n_one */
-    "Save %d label…",
+    "%d Etikett speichern …",
     /*  59 save_n_many */
-    "Save %d labels…",
+    "%d Etiketten speichern …",
     /*  60 quantity_column */
-    "Quantity column",
+    "Mengenspalte",
     /*  61 one_each */
-    "One of each",
+    "Je eines",
     /*  62 labels */
-    "Labels",
+    "Etiketten",
     /*  63 labels_none */
-    "No labels",
+    "Keine Etiketten",
     /*  64 labels_from_one */
-    "from %d row",
+    "aus %d Zeile",
     /*  65 labels_from_many */
-    "from %d rows",
+    "aus %d Zeilen",
     /*  66 left_out_bad_one */
-    "%d row left out: it can’t print",
+    "%d Zeile ausgelassen: Sie kann nicht gedruckt werden",
     /*  67 left_out_bad_many */
-    "%d rows left out: they can’t print",
+    "%d Zeilen ausgelassen: Sie können nicht gedruckt werden",
     /*  68 left_out_unticked_one */
-    "%d row left out: not ticked",
+    "%d Zeile ausgelassen: nicht angehakt",
     /*  69 left_out_unticked_many */
-    "%d rows left out: not ticked",
+    "%d Zeilen ausgelassen: nicht angehakt",
     /*  70 left_out_zero_one */
-    "%d row left out: quantity 0",
+    "%d Zeile ausgelassen: Menge 0",
     /*  71 left_out_zero_many */
-    "%d rows left out: quantity 0",
+    "%d Zeilen ausgelassen: Menge 0",
     /*  72 print_once_one */
-    "%d row printed once: no quantity",
+    "%d Zeile einmal gedruckt: keine Menge",
     /*  73 print_once_many */
-    "%d rows printed once: no quantity",
+    "%d Zeilen einmal gedruckt: keine Menge",
     /*  74 came_out_wrong */
-    "A label came out wrong…",
+    "Ein Etikett ist falsch herausgekommen …",
     /*  75 cancel */
-    "Cancel",
+    "Abbrechen",
     /*  76 report_mailed */
-    "Your mail program has the report ready to send.",
+    "Ihr E-Mail-Programm hat den Bericht zum Senden bereit.",
     /*  77 report_not_mailed */
-    "No mail program could be opened.",
+    "Es ließ sich kein E-Mail-Programm öffnen.",
     /*  78 report_saved */
-    "The report is saved in %s.",
+    "Der Bericht ist in %s gespeichert.",
     /*  79 app_name */
     "Tagmint",
     /*  80 system */
     "System",
     /*  81 job_first_label */
-    "Printer job of the first label",
+    "Druckauftrag des ersten Etiketts",
     /*  82 report_title */
-    "Report a label that came out wrong",
+    "Ein falsch gedrucktes Etikett melden",
     /*  83 report_privacy */
-    "The report holds the printer name, the label size, the layout and a job file with the text and barcodes of those labels. Nothing is sent until you send the message.",
+    "Der Bericht enthält den Druckernamen, die Etikettengröße, das Layout und eine Auftragsdatei mit Text und Strichcodes dieser Etiketten. Nichts wird gesendet, bevor Sie die Nachricht abschicken.",
     /*  84 report_photo */
-    "A photo of the wrong label helps: attach it to the message.",
+    "Ein Foto des falschen Etiketts hilft: Hängen Sie es an die Nachricht an.",
     /*  85 open_report_page */
-    "Open the report page",
+    "Berichtsseite öffnen",
     /*  86 version_labels_one */
-    "Tagmint %s, %d label",
+    "Tagmint %s, %d Etikett",
     /*  87 version_labels_many */
-    "Tagmint %s, %d labels",
+    "Tagmint %s, %d Etiketten",
     /*  88 job_file */
-    "Job file",
+    "Auftragsdatei",
     /*  89 copy_message */
-    "Copy message",
+    "Meldung kopieren",
     /*  90 copy_job_path */
-    "Copy job path",
+    "Auftragspfad kopieren",
     /*  91 copied */
-    "Copied",
+    "Kopiert",
     /*  92 close */
-    "Close",
+    "Schließen",
     /*  93 dismiss */
-    "Dismiss",
+    "Ausblenden",
     /*  94 cannot_make_job */
-    "Can’t make the job: %s",
+    "Der Auftrag lässt sich nicht erstellen: %s",
     /*  95 sent_one */
-    "Sent %d label to %s.",
+    "%d Etikett an %s gesendet.",
     /*  96 sent_many */
-    "Sent %d labels to %s.",
+    "%d Etiketten an %s gesendet.",
     /*  97 queue_gone */
-    "The printer %s is gone. Choose another printer.",
+    "Der Drucker %s ist nicht mehr da. Wählen Sie einen anderen Drucker.",
     /*  98 check_printer */
-    "Check that the printer is on and has labels.",
+    "Prüfen Sie, ob der Drucker eingeschaltet ist und Etiketten hat.",
     /*  99 saved_one */
-    "Saved %d label to %s.",
+    "%d Etikett in %s gespeichert.",
     /* 100 saved_many */
-    "Saved %d labels to %s.",
+    "%d Etiketten in %s gespeichert.",
     /* 101 cannot_write */
-    "Can’t write %s.",
+    "%s lässt sich nicht schreiben.",
     /* 102 no_job_to_report */
-    "There is no job to report yet: print or save labels first.",
+    "Es gibt noch keinen Auftrag zu melden: Drucken oder speichern Sie zuerst Etiketten.",
     /* 103 cannot_write_report */
-    "Can’t write the report to %s.",
+    "Der Bericht lässt sich nicht nach %s schreiben.",
     /* 104 cannot_save_setting */
-    "Can’t save the setting.",
+    "Die Einstellung lässt sich nicht speichern.",
     /* 105 cannot_read_file */
-    "Can’t read the file: %s",
+    "Die Datei lässt sich nicht lesen: %s",
     /* 106 cannot_open_file */
-    "Can’t open %s.",
+    "%s lässt sich nicht öffnen.",
     /* 107 open_title */
-    "Open a spreadsheet",
+    "Tabelle öffnen",
     /* 108 open_hint */
-    "CSV, TSV, TXT or Excel (.xlsx) with a header row",
+    "CSV, TSV, TXT oder Excel (.xlsx) mit einer Kopfzeile",
     /* 109 open_filter */
-    "Spreadsheets (*.csv, *.tsv, *.txt, *.xlsx)",
+    "Tabellen (*.csv, *.tsv, *.txt, *.xlsx)",
     /* 110 save_title */
-    "Save the label job",
+    "Etikettenauftrag speichern",
     /* 111 size_2x1 */
-    "2 × 1 in, landscape price tag",
+    "2 × 1 Zoll, Preisschild quer",
     /* 112 size_2_25x1_25 */
-    "2.25 × 1.25 in, landscape price tag",
+    "2,25 × 1,25 Zoll, Preisschild quer",
     /* 113 size_1x2 */
-    "1 × 2 in, portrait (address)",
+    "1 × 2 Zoll, hochkant (Adresse)",
     /* 114 size_1_25x2_25 */
-    "1.25 × 2.25 in, portrait (address)",
+    "1,25 × 2,25 Zoll, hochkant (Adresse)",
     /* 115 size_jewelry_tail */
-    "Jewelry tail, 0.5 × 2 in, portrait",
+    "Schmucketikett, 0,5 × 2 Zoll, hochkant",
     /* 116 layout_price */
-    "Price",
+    "Preis",
     /* 117 layout_price_barcode */
-    "Price + barcode",
+    "Preis + Strichcode",
     /* 118 layout_barcode */
-    "Barcode",
+    "Strichcode",
     /* 119 layout_name */
-    "Name only",
+    "Nur Name",
     /* 120 layout_plain */
-    "Name and price, one line",
+    "Name und Preis, eine Zeile",
     /* 121 st_ok */
     "ok",
     /* 122 st_invalid */
@@ -693,414 +693,414 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     /* 129 st_unknown */
     "unbekannt",
     /* 130 latin_only */
-    "Tagmint prints Latin text with the Western European letters and the euro sign (A-Z, ä, é, ç, ß, œ, €, digits, punctuation). \"%.*s\" is not supported, so this label is not printed. Greek, Cyrillic, CJK and emoji are not supported.",
+    "Tagmint druckt lateinische Schrift mit den westeuropäischen Buchstaben und dem Eurozeichen (A–Z, ä, é, ç, ß, œ, €, Ziffern, Satzzeichen). „%.*s“ wird nicht unterstützt, daher wird dieses Etikett nicht gedruckt. Griechisch, Kyrillisch, CJK und Emoji werden nicht unterstützt.",
     /* 131 dymo_550 */
-    "The DYMO LabelWriter 550 series is not supported: it prints only on DYMO labels with an RFID chip. The LabelWriter 400, 450, 450 Turbo and 4XL are supported.",
+    "Die DYMO LabelWriter 550-Serie wird nicht unterstützt: Sie druckt nur auf DYMO-Etiketten mit RFID-Chip. Unterstützt werden die LabelWriter 400, 450, 450 Turbo und 4XL.",
     /* 132 bc_empty */
-    "%s needs a value, and this one is empty.",
+    "%s braucht einen Wert, und dieser ist leer.",
     /* 133 bc_too_long */
-    "%s: this value is too long to fit one symbol.",
+    "%s: Dieser Wert ist zu lang für ein Symbol.",
     /* 134 bc_ascii */
-    "%s here takes printable ASCII only (letters, digits, punctuation, space). Other characters are not supported.",
+    "%s nimmt hier nur druckbares ASCII (Buchstaben, Ziffern, Satzzeichen, Leerzeichen). Andere Zeichen werden nicht unterstützt.",
     /* 135 bc_digits */
-    "%s takes digits only.",
+    "%s nimmt nur Ziffern.",
     /* 136 bc_length */
-    "%s needs %d digits, or %d with the check digit; this has %d.",
+    "%s braucht %d Ziffern, oder %d mit der Prüfziffer; dieser Wert hat %d.",
     /* 137 bc_check */
-    "The %s check digit is wrong: the last digit should be %d, not %d. Tagmint does not correct it for you.",
+    "Die %s-Prüfziffer ist falsch: Die letzte Ziffer müsste %d sein, nicht %d. Tagmint korrigiert sie nicht für Sie.",
     /* 138 bc_too_wide */
-    "The %s symbol for this value is %s mm long; the label has room for %s mm.",
+    "Das %s-Symbol für diesen Wert ist %s mm lang; auf dem Etikett ist Platz für %s mm.",
     /* 139 file_type */
-    "%s files are not supported: Tagmint reads .csv, .tsv, .txt and .xlsx",
+    "%s-Dateien werden nicht unterstützt: Tagmint liest .csv, .tsv, .txt und .xlsx",
     /* 140 cannot_open */
-    "cannot open %s",
+    "%s lässt sich nicht öffnen",
     /* 141 file_in_use */
-    "the file is open in another program, such as Excel: close it there first, then open it again",
+    "die Datei ist in einem anderen Programm geöffnet, etwa in Excel: Schließen Sie sie dort und öffnen Sie sie dann erneut",
     /* 142 not_xlsx_zip */
-    "not an Excel workbook (an .xlsx is a zip file)",
+    "keine Excel-Arbeitsmappe (eine .xlsx ist eine ZIP-Datei)",
     /* 143 header_no_rows */
-    "the file has a header row but no rows of data",
+    "die Datei hat eine Kopfzeile, aber keine Datenzeilen",
     /* 144 file_empty */
-    "the file is empty: Tagmint needs a header row and at least one row of data",
+    "die Datei ist leer: Tagmint braucht eine Kopfzeile und mindestens eine Datenzeile",
     /* 145 file_too_large */
-    "file is larger than %d MB",
+    "die Datei ist größer als %d MB",
     /* 146 no_rows */
-    "no rows",
+    "keine Zeilen",
     /* 147 no_header_columns */
-    "no columns in the header",
+    "keine Spalten in der Kopfzeile",
     /* 148 bad_file_size */
-    "unusable file size",
+    "unbrauchbare Dateigröße",
     /* 149 xlsx_too_short */
-    "damaged file: too short to be a zip",
+    "beschädigte Datei: zu kurz für eine ZIP-Datei",
     /* 150 xlsx_no_directory */
-    "damaged file: no zip directory (not an .xlsx workbook)",
+    "beschädigte Datei: kein ZIP-Verzeichnis (keine .xlsx-Arbeitsmappe)",
     /* 151 xlsx_zip64 */
-    "zip64 workbooks are not supported",
+    "ZIP64-Arbeitsmappen werden nicht unterstützt",
     /* 152 xlsx_directory_range */
-    "damaged file: zip directory is out of range",
+    "beschädigte Datei: das ZIP-Verzeichnis liegt außerhalb der Datei",
     /* 153 xlsx_bad_directory */
-    "damaged file: bad zip directory",
+    "beschädigte Datei: fehlerhaftes ZIP-Verzeichnis",
     /* 154 xlsx_bad_entry */
-    "damaged file: bad zip entry for %s",
+    "beschädigte Datei: fehlerhafter ZIP-Eintrag für %s",
     /* 155 xlsx_entry_past_end */
-    "damaged file: %s runs past the end of the file",
+    "beschädigte Datei: %s reicht über das Dateiende hinaus",
     /* 156 xlsx_password */
-    "password-protected workbook",
+    "kennwortgeschützte Arbeitsmappe",
     /* 157 xlsx_compression */
-    "damaged file: %s uses an unknown compression",
+    "beschädigte Datei: %s verwendet eine unbekannte Komprimierung",
     /* 158 xlsx_part_too_large */
-    "%s unpacks to more than %d MB: too large",
+    "%s wird entpackt größer als %d MB: zu groß",
     /* 159 xlsx_will_not_unpack */
-    "damaged file: %s will not unpack",
+    "beschädigte Datei: %s lässt sich nicht entpacken",
     /* 160 xlsx_checksum */
-    "damaged file: %s fails its checksum",
+    "beschädigte Datei: %s hat eine falsche Prüfsumme",
     /* 161 xlsx_bad_attribute */
-    "damaged file: bad XML attribute",
+    "beschädigte Datei: fehlerhaftes XML-Attribut",
     /* 162 xlsx_xml_declaration */
-    "damaged file: unexpected XML declaration",
+    "beschädigte Datei: unerwartete XML-Deklaration",
     /* 163 xlsx_element_too_large */
-    "damaged file: an XML element is too large",
+    "beschädigte Datei: ein XML-Element ist zu groß",
     /* 164 xlsx_xml_ends_early */
-    "damaged file: XML ends early",
+    "beschädigte Datei: XML endet vorzeitig",
     /* 165 xlsx_part_missing */
-    "not an Excel workbook: %s is missing",
+    "keine Excel-Arbeitsmappe: %s fehlt",
     /* 166 xlsx_strings_mb */
-    "the shared strings are larger than %d MB",
+    "die gemeinsamen Zeichenfolgen sind größer als %d MB",
     /* 167 xlsx_strings_count */
-    "more than %d shared strings",
+    "mehr als %d gemeinsame Zeichenfolgen",
     /* 168 xlsx_strings_too_large */
-    "the shared strings are too large",
+    "die gemeinsamen Zeichenfolgen sind zu groß",
     /* 169 xlsx_styles */
-    "too many cell styles",
+    "zu viele Zellformate",
     /* 170 xlsx_cell_text */
-    "a cell holds more than 1 MB of text",
+    "eine Zelle enthält mehr als 1 MB Text",
     /* 171 xlsx_sheet_text */
-    "more than %d MB of text in the sheet",
+    "mehr als %d MB Text im Tabellenblatt",
     /* 172 xlsx_row_order */
-    "damaged file: the sheet's rows are out of order",
+    "beschädigte Datei: die Zeilen des Tabellenblatts sind nicht in der Reihenfolge",
     /* 173 xlsx_columns */
-    "more than %d columns in the header",
+    "mehr als %d Spalten in der Kopfzeile",
     /* 174 xlsx_rows */
-    "more than %d rows",
+    "mehr als %d Zeilen",
     /* 175 xlsx_cells */
-    "more than %d cells",
+    "mehr als %d Zellen",
     /* 176 xlsx_formula */
-    "cell %s holds a formula with no stored value: open the file in Excel and save it again",
+    "Zelle %s enthält eine Formel ohne gespeicherten Wert: Öffnen Sie die Datei in Excel und speichern Sie sie erneut",
     /* 177 xlsx_missing_string */
-    "damaged file: cell %s points at a shared string that is not there",
+    "beschädigte Datei: Zelle %s verweist auf eine gemeinsame Zeichenfolge, die es nicht gibt",
     /* 178 xlsx_cell_error */
-    "cell %s holds an error (%s)",
+    "Zelle %s enthält einen Fehler (%s)",
     /* 179 xlsx_bad_merge */
-    "damaged file: a merged range is unreadable",
+    "beschädigte Datei: ein verbundener Bereich ist unlesbar",
     /* 180 xlsx_merges */
-    "more than 100000 merged ranges",
+    "mehr als 100000 verbundene Bereiche",
     /* 181 xlsx_row_number */
-    "damaged file: a row number is out of range",
+    "beschädigte Datei: eine Zeilennummer liegt außerhalb des Bereichs",
     /* 182 xlsx_cell_address */
-    "damaged file: a cell address is unreadable",
+    "beschädigte Datei: eine Zelladresse ist unlesbar",
     /* 183 xlsx_cell_no_row */
-    "damaged file: a cell has no row",
+    "beschädigte Datei: eine Zelle hat keine Zeile",
     /* 184 xlsx_old_xls */
-    "old Excel format (.xls): save it as .xlsx first",
+    "altes Excel-Format (.xls): Speichern Sie die Datei zuerst als .xlsx",
     /* 185 xlsx_macros */
-    "macro workbook (.xlsm): save it as .xlsx first",
+    "Arbeitsmappe mit Makros (.xlsm): Speichern Sie die Datei zuerst als .xlsx",
     /* 186 xlsx_no_sheet */
-    "the workbook has no sheet",
+    "die Arbeitsmappe hat kein Tabellenblatt",
     /* 187 xlsx_chart */
-    "the first sheet is a chart, not a table",
+    "das erste Blatt ist ein Diagramm, keine Tabelle",
     /* 188 xlsx_merged_cell */
-    "merged cell %s: unmerge it in Excel first",
+    "verbundene Zelle %s: Heben Sie die Verbindung zuerst in Excel auf",
     /* 189 xlsx_merged_cells */
-    "merged cells %s:%s: unmerge them in Excel first",
+    "verbundene Zellen %s:%s: Heben Sie die Verbindung zuerst in Excel auf",
     /* 190 qty_not_whole */
-    "data row %d: quantity \"%.40s\" is not a whole number",
+    "Datenzeile %d: Menge „%.40s“ ist keine ganze Zahl",
     /* 191 qty_not_number */
-    "data row %d: quantity \"%.40s\" is not a number",
+    "Datenzeile %d: Menge „%.40s“ ist keine Zahl",
     /* 192 qty_unprintable */
-    "data row %d: quantity \"%.40s\" cannot be printed",
+    "Datenzeile %d: Menge „%.40s“ lässt sich nicht drucken",
     /* 193 qty_too_many */
-    "data row %d: quantity %ld is more than %d of one label",
+    "Datenzeile %d: Menge %ld ist mehr als %d Stück eines Etiketts",
     /* 194 copies_too_many */
-    "%d copies is more than %d of one label",
+    "%d Kopien sind mehr als %d Stück eines Etiketts",
     /* 195 qty_no_column */
-    "no column is named \"%.60s\"",
+    "keine Spalte heißt „%.60s“",
     /* 196 job_too_large */
-    "this job would print %d labels; %d is the limit - split it with --rows FIRST:COUNT",
+    "dieser Auftrag würde %d Etiketten drucken; %d ist die Grenze – teilen Sie ihn mit --rows ERSTE:ANZAHL auf",
     /* 197 win_open_printer */
-    "OpenPrinter(%s) failed: %lu",
+    "OpenPrinter(%s) fehlgeschlagen: %lu",
     /* 198 win_start_doc */
-    "StartDocPrinter failed: %lu",
+    "StartDocPrinter fehlgeschlagen: %lu",
     /* 199 win_start_page */
-    "StartPagePrinter failed: %lu",
+    "StartPagePrinter fehlgeschlagen: %lu",
     /* 200 win_write */
-    "WritePrinter wrote %lu of %zu: %lu",
+    "WritePrinter schrieb %lu von %zu: %lu",
     /* 201 cups_no_queue */
-    "no CUPS queue named %s",
+    "keine CUPS-Warteschlange namens %s",
     /* 202 cups_connect */
-    "cannot connect to %s",
+    "keine Verbindung zu %s",
     /* 203 cups_create_job */
-    "cupsCreateJob failed: %s",
+    "cupsCreateJob fehlgeschlagen: %s",
     /* 204 cups_start_document */
-    "cupsStartDocument failed: %s",
+    "cupsStartDocument fehlgeschlagen: %s",
     /* 205 cups_write */
-    "write failed: %s",
+    "Schreiben fehlgeschlagen: %s",
     /* 206 cups_finish_document */
-    "cupsFinishDocument failed: %s",
+    "cupsFinishDocument fehlgeschlagen: %s",
     /* 207 thumb_small */
-    "Small",
+    "Klein",
     /* 208 thumb_medium */
-    "Medium",
+    "Mittel",
     /* 209 thumb_large */
-    "Large",
+    "Groß",
     /* 210 printer_test_offer */
-    "New printer: print one test label first?",
+    "Neuer Drucker: zuerst ein Testetikett drucken?",
     /* 211 report_page_failed */
-    "The report page couldn’t be opened. Its address is %s",
+    "Die Berichtsseite ließ sich nicht öffnen. Ihre Adresse ist %s",
     /* 212 copy_address */
-    "Copy address",
+    "Adresse kopieren",
     // French
     /*   0 open_file */
-    "Open spreadsheet…",
+    "Ouvrir un tableau…",
     /*   1 open_file_sm */
-    "Open…",
+    "Ouvrir…",
     /*   2 use_sample */
-    "Use sample data",
+    "Utiliser l’exemple",
     /*   3 sample_badge */
-    "Sample",
+    "Exemple",
     /*   4 select_all */
-    "Select all",
+    "Tout sélectionner",
     /*   5 reload */
-    "Reload",
+    "Recharger",
     /*   6 close_file */
-    "Close file",
+    "Fermer le fichier",
     /*   7 one_label */
-    "One label",
+    "Une étiquette",
     /*   8 row_count_one */
-    "%d row",
+    "%d ligne",
     /*   9 row_count_many */
-    "%d rows",
+    "%d lignes",
     /*  10 fields_head */
-    "Fields",
+    "Champs",
     /*  11 type_one_label */
-    "Type one label",
+    "Saisir une étiquette",
     /*  12 back_to_file */
-    "Back to the file",
+    "Revenir au fichier",
     /*  13 back_to_sample */
-    "Back to the sample",
+    "Revenir à l’exemple",
     /*  14 rows_cant_print_one */
-    "%d row can’t print",
+    "%d ligne ne peut pas être imprimée",
     /*  15 rows_cant_print_many */
-    "%d rows can’t print",
+    "%d lignes ne peuvent pas être imprimées",
     /*  16 rows */
-    "Rows",
+    "Lignes",
     /*  17 field_name */
-    "Name",
+    "Nom",
     /*  18 field_price */
-    "Price",
+    "Prix",
     /*  19 field_barcode */
-    "Barcode",
+    "Code-barres",
     /*  20 name_example */
-    "Green tea, 20 bags",
+    "Thé vert, 20 sachets",
     /*  21 price_example */
-    "4.99",
+    "4,99",
     /*  22 barcode_example */
     "4006381333931",
     /*  23 zoom_fit */
-    "Fit",
+    "Ajuster",
     /*  24 label_dims */
     "%s × %s mm",
     /*  25 decimal_mark */
     ",",
     /*  26 row_of */
-    "Row %d of %d",
+    "Ligne %d sur %d",
     /*  27 previous_row */
-    "Previous row",
+    "Ligne précédente",
     /*  28 next_row */
-    "Next row",
+    "Ligne suivante",
     /*  29 note_type_barcode */
-    "Type the barcode digits to see the label.",
+    "Saisissez les chiffres du code-barres pour voir l’étiquette.",
     /*  30 note_no_barcode */
-    "This row has no barcode.",
+    "Cette ligne n’a pas de code-barres.",
     /*  31 note_no_glyph */
-    "The label font can’t draw some characters of this row.",
+    "La police de l’étiquette ne peut pas dessiner certains caractères de cette ligne.",
     /*  32 note_no_text */
-    "This row has no text to print.",
+    "Cette ligne n’a pas de texte à imprimer.",
     /*  33 note_no_layout */
-    "This layout doesn’t fit on the chosen label size.",
+    "Cette mise en page ne tient pas sur le format d’étiquette choisi.",
     /*  34 note_bad_row */
-    "This row can’t print.",
+    "Cette ligne ne peut pas être imprimée.",
     /*  35 label_size */
-    "Label size",
+    "Format d’étiquette",
     /*  36 template */
-    "Layout",
+    "Mise en page",
     /*  37 barcode_type */
-    "Barcode type",
+    "Type de code-barres",
     /*  38 no_column_name */
-    "No column for the name",
+    "Aucune colonne pour le nom",
     /*  39 no_column_price */
-    "No column for the price",
+    "Aucune colonne pour le prix",
     /*  40 no_column_barcode */
-    "No column for the barcode",
+    "Aucune colonne pour le code-barres",
     /*  41 column_of */
-    "Column %s",
+    "Colonne %s",
     /*  42 no_column */
-    "(no column)",
+    "(aucune colonne)",
     /*  43 printer */
-    "Printer",
+    "Imprimante",
     /*  44 send_to */
-    "Send to",
+    "Envoyer à",
     /*  45 no_printer */
-    "No printer found",
+    "Aucune imprimante trouvée",
     /*  46 choose_printer */
-    "Choose printer…",
+    "Choisir l’imprimante…",
     /*  47 choose_printer_why */
-    "Tagmint needs to know which printer gets the labels.",
+    "Tagmint doit savoir quelle imprimante reçoit les étiquettes.",
     /*  48 not_chosen */
-    "Not chosen",
+    "Non choisie",
     /*  49 no_queue_chosen */
-    "no printer chosen",
+    "aucune imprimante choisie",
     /*  50 too_wide */
-    "This label is too wide for the printer.",
+    "Cette étiquette est trop large pour l’imprimante.",
     /*  51 save_job */
-    "Save job…",
+    "Enregistrer la tâche…",
     /*  52 print */
-    "Print",
+    "Imprimer",
     /*  53 print_n_one */
-    "Print %d label",
+    "Imprimer %d étiquette",
     /*  54 print_n_many */
-    "Print %d labels",
+    "Imprimer %d étiquettes",
     /*  55 print_count */
-    "Labels to print",
+    "Étiquettes à imprimer",
     /*  56 print_labels */
-    "Print labels",
+    "Imprimer les étiquettes",
     /*  57 save_labels */
-    "Save labels…",
+    "Enregistrer les étiquettes…",
     /*  58 save_n_one */
-    "Save %d label…",
+    "Enregistrer %d étiquette…",
     /*  59 save_n_many */
-    "Save %d labels…",
+    "Enregistrer %d étiquettes…",
     /*  60 quantity_column */
-    "Quantity column",
+    "Colonne des quantités",
     /*  61 one_each */
-    "One of each",
+    "Une de chaque",
     /*  62 labels */
-    "Labels",
+    "Étiquettes",
     /*  63 labels_none */
-    "No labels",
+    "Aucune étiquette",
     /*  64 labels_from_one */
-    "from %d row",
+    "à partir de %d ligne",
     /*  65 labels_from_many */
-    "from %d rows",
+    "à partir de %d lignes",
     /*  66 left_out_bad_one */
-    "%d row left out: it can’t print",
+    "%d ligne écartée : elle ne peut pas être imprimée",
     /*  67 left_out_bad_many */
-    "%d rows left out: they can’t print",
+    "%d lignes écartées : elles ne peuvent pas être imprimées",
     /*  68 left_out_unticked_one */
-    "%d row left out: not ticked",
+    "%d ligne écartée : non cochée",
     /*  69 left_out_unticked_many */
-    "%d rows left out: not ticked",
+    "%d lignes écartées : non cochées",
     /*  70 left_out_zero_one */
-    "%d row left out: quantity 0",
+    "%d ligne écartée : quantité 0",
     /*  71 left_out_zero_many */
-    "%d rows left out: quantity 0",
+    "%d lignes écartées : quantité 0",
     /*  72 print_once_one */
-    "%d row printed once: no quantity",
+    "%d ligne imprimée une fois : pas de quantité",
     /*  73 print_once_many */
-    "%d rows printed once: no quantity",
+    "%d lignes imprimées une fois : pas de quantité",
     /*  74 came_out_wrong */
-    "A label came out wrong…",
+    "Une étiquette est mal sortie…",
     /*  75 cancel */
-    "Cancel",
+    "Annuler",
     /*  76 report_mailed */
-    "Your mail program has the report ready to send.",
+    "Votre messagerie a préparé le rapport pour l’envoi.",
     /*  77 report_not_mailed */
-    "No mail program could be opened.",
+    "Aucune messagerie n’a pu être ouverte.",
     /*  78 report_saved */
-    "The report is saved in %s.",
+    "Le rapport est enregistré dans %s.",
     /*  79 app_name */
     "Tagmint",
     /*  80 system */
-    "System",
+    "Système",
     /*  81 job_first_label */
-    "Printer job of the first label",
+    "Tâche d’impression de la première étiquette",
     /*  82 report_title */
-    "Report a label that came out wrong",
+    "Signaler une étiquette mal sortie",
     /*  83 report_privacy */
-    "The report holds the printer name, the label size, the layout and a job file with the text and barcodes of those labels. Nothing is sent until you send the message.",
+    "Le rapport contient le nom de l’imprimante, le format d’étiquette, la mise en page et un fichier de tâche avec le texte et les codes-barres de ces étiquettes. Rien n’est envoyé tant que vous n’envoyez pas le message.",
     /*  84 report_photo */
-    "A photo of the wrong label helps: attach it to the message.",
+    "Une photo de l’étiquette ratée aide : joignez-la au message.",
     /*  85 open_report_page */
-    "Open the report page",
+    "Ouvrir la page de rapport",
     /*  86 version_labels_one */
-    "Tagmint %s, %d label",
+    "Tagmint %s, %d étiquette",
     /*  87 version_labels_many */
-    "Tagmint %s, %d labels",
+    "Tagmint %s, %d étiquettes",
     /*  88 job_file */
-    "Job file",
+    "Fichier de tâche",
     /*  89 copy_message */
-    "Copy message",
+    "Copier le message",
     /*  90 copy_job_path */
-    "Copy job path",
+    "Copier le chemin de la tâche",
     /*  91 copied */
-    "Copied",
+    "Copié",
     /*  92 close */
-    "Close",
+    "Fermer",
     /*  93 dismiss */
-    "Dismiss",
+    "Masquer",
     /*  94 cannot_make_job */
-    "Can’t make the job: %s",
+    "Impossible de créer la tâche : %s",
     /*  95 sent_one */
-    "Sent %d label to %s.",
+    "%d étiquette envoyée à %s.",
     /*  96 sent_many */
-    "Sent %d labels to %s.",
+    "%d étiquettes envoyées à %s.",
     /*  97 queue_gone */
-    "The printer %s is gone. Choose another printer.",
+    "L’imprimante %s n’existe plus. Choisissez une autre imprimante.",
     /*  98 check_printer */
-    "Check that the printer is on and has labels.",
+    "Vérifiez que l’imprimante est allumée et contient des étiquettes.",
     /*  99 saved_one */
-    "Saved %d label to %s.",
+    "%d étiquette enregistrée dans %s.",
     /* 100 saved_many */
-    "Saved %d labels to %s.",
+    "%d étiquettes enregistrées dans %s.",
     /* 101 cannot_write */
-    "Can’t write %s.",
+    "Impossible d’écrire %s.",
     /* 102 no_job_to_report */
-    "There is no job to report yet: print or save labels first.",
+    "Il n’y a pas encore de tâche à signaler : imprimez ou enregistrez d’abord des étiquettes.",
     /* 103 cannot_write_report */
-    "Can’t write the report to %s.",
+    "Impossible d’écrire le rapport dans %s.",
     /* 104 cannot_save_setting */
-    "Can’t save the setting.",
+    "Impossible d’enregistrer le réglage.",
     /* 105 cannot_read_file */
-    "Can’t read the file: %s",
+    "Impossible de lire le fichier : %s",
     /* 106 cannot_open_file */
-    "Can’t open %s.",
+    "Impossible d’ouvrir %s.",
     /* 107 open_title */
-    "Open a spreadsheet",
+    "Ouvrir un tableau",
     /* 108 open_hint */
-    "CSV, TSV, TXT or Excel (.xlsx) with a header row",
+    "CSV, TSV, TXT ou Excel (.xlsx) avec une ligne d’en-tête",
     /* 109 open_filter */
-    "Spreadsheets (*.csv, *.tsv, *.txt, *.xlsx)",
+    "Tableaux (*.csv, *.tsv, *.txt, *.xlsx)",
     /* 110 save_title */
-    "Save the label job",
+    "Enregistrer la tâche d’étiquettes",
     /* 111 size_2x1 */
-    "2 × 1 in, landscape price tag",
+    "2 × 1 po, étiquette de prix à l’italienne",
     /* 112 size_2_25x1_25 */
-    "2.25 × 1.25 in, landscape price tag",
+    "2,25 × 1,25 po, étiquette de prix à l’italienne",
     /* 113 size_1x2 */
-    "1 × 2 in, portrait (address)",
+    "1 × 2 po, à la française (adresse)",
     /* 114 size_1_25x2_25 */
-    "1.25 × 2.25 in, portrait (address)",
+    "1,25 × 2,25 po, à la française (adresse)",
     /* 115 size_jewelry_tail */
-    "Jewelry tail, 0.5 × 2 in, portrait",
+    "Étiquette bijou, 0,5 × 2 po, à la française",
     /* 116 layout_price */
-    "Price",
+    "Prix",
     /* 117 layout_price_barcode */
-    "Price + barcode",
+    "Prix + code-barres",
     /* 118 layout_barcode */
-    "Barcode",
+    "Code-barres",
     /* 119 layout_name */
-    "Name only",
+    "Nom seul",
     /* 120 layout_plain */
-    "Name and price, one line",
+    "Nom et prix sur une ligne",
     /* 121 st_ok */
     "ok",
     /* 122 st_invalid */
@@ -1120,169 +1120,169 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     /* 129 st_unknown */
     "inconnu",
     /* 130 latin_only */
-    "Tagmint prints Latin text with the Western European letters and the euro sign (A-Z, ä, é, ç, ß, œ, €, digits, punctuation). \"%.*s\" is not supported, so this label is not printed. Greek, Cyrillic, CJK and emoji are not supported.",
+    "Tagmint imprime l’alphabet latin avec les lettres d’Europe occidentale et le signe euro (A–Z, ä, é, ç, ß, œ, €, chiffres, ponctuation). « %.*s » n’est pas pris en charge, cette étiquette n’est donc pas imprimée. Le grec, le cyrillique, le CJK et les emoji ne sont pas pris en charge.",
     /* 131 dymo_550 */
-    "The DYMO LabelWriter 550 series is not supported: it prints only on DYMO labels with an RFID chip. The LabelWriter 400, 450, 450 Turbo and 4XL are supported.",
+    "La série DYMO LabelWriter 550 n’est pas prise en charge : elle n’imprime que sur des étiquettes DYMO à puce RFID. Les LabelWriter 400, 450, 450 Turbo et 4XL sont pris en charge.",
     /* 132 bc_empty */
-    "%s needs a value, and this one is empty.",
+    "%s demande une valeur, et celle-ci est vide.",
     /* 133 bc_too_long */
-    "%s: this value is too long to fit one symbol.",
+    "%s : cette valeur est trop longue pour tenir dans un symbole.",
     /* 134 bc_ascii */
-    "%s here takes printable ASCII only (letters, digits, punctuation, space). Other characters are not supported.",
+    "%s n’accepte ici que l’ASCII imprimable (lettres, chiffres, ponctuation, espace). Les autres caractères ne sont pas pris en charge.",
     /* 135 bc_digits */
-    "%s takes digits only.",
+    "%s n’accepte que des chiffres.",
     /* 136 bc_length */
-    "%s needs %d digits, or %d with the check digit; this has %d.",
+    "%s demande %d chiffres, ou %d avec la clé de contrôle ; cette valeur en a %d.",
     /* 137 bc_check */
-    "The %s check digit is wrong: the last digit should be %d, not %d. Tagmint does not correct it for you.",
+    "La clé de contrôle %s est fausse : le dernier chiffre devrait être %d, pas %d. Tagmint ne la corrige pas à votre place.",
     /* 138 bc_too_wide */
-    "The %s symbol for this value is %s mm long; the label has room for %s mm.",
+    "Le symbole %s de cette valeur mesure %s mm ; l’étiquette a de la place pour %s mm.",
     /* 139 file_type */
-    "%s files are not supported: Tagmint reads .csv, .tsv, .txt and .xlsx",
+    "Les fichiers %s ne sont pas pris en charge : Tagmint lit .csv, .tsv, .txt et .xlsx",
     /* 140 cannot_open */
-    "cannot open %s",
+    "impossible d’ouvrir %s",
     /* 141 file_in_use */
-    "the file is open in another program, such as Excel: close it there first, then open it again",
+    "le fichier est ouvert dans un autre programme, comme Excel : fermez-le d’abord là-bas, puis rouvrez-le",
     /* 142 not_xlsx_zip */
-    "not an Excel workbook (an .xlsx is a zip file)",
+    "pas un classeur Excel (un .xlsx est un fichier zip)",
     /* 143 header_no_rows */
-    "the file has a header row but no rows of data",
+    "le fichier a une ligne d’en-tête mais aucune ligne de données",
     /* 144 file_empty */
-    "the file is empty: Tagmint needs a header row and at least one row of data",
+    "le fichier est vide : Tagmint a besoin d’une ligne d’en-tête et d’au moins une ligne de données",
     /* 145 file_too_large */
-    "file is larger than %d MB",
+    "le fichier dépasse %d Mo",
     /* 146 no_rows */
-    "no rows",
+    "aucune ligne",
     /* 147 no_header_columns */
-    "no columns in the header",
+    "aucune colonne dans l’en-tête",
     /* 148 bad_file_size */
-    "unusable file size",
+    "taille de fichier inutilisable",
     /* 149 xlsx_too_short */
-    "damaged file: too short to be a zip",
+    "fichier endommagé : trop court pour un zip",
     /* 150 xlsx_no_directory */
-    "damaged file: no zip directory (not an .xlsx workbook)",
+    "fichier endommagé : pas de répertoire zip (pas un classeur .xlsx)",
     /* 151 xlsx_zip64 */
-    "zip64 workbooks are not supported",
+    "les classeurs zip64 ne sont pas pris en charge",
     /* 152 xlsx_directory_range */
-    "damaged file: zip directory is out of range",
+    "fichier endommagé : le répertoire zip est hors limites",
     /* 153 xlsx_bad_directory */
-    "damaged file: bad zip directory",
+    "fichier endommagé : répertoire zip incorrect",
     /* 154 xlsx_bad_entry */
-    "damaged file: bad zip entry for %s",
+    "fichier endommagé : entrée zip incorrecte pour %s",
     /* 155 xlsx_entry_past_end */
-    "damaged file: %s runs past the end of the file",
+    "fichier endommagé : %s dépasse la fin du fichier",
     /* 156 xlsx_password */
-    "password-protected workbook",
+    "classeur protégé par mot de passe",
     /* 157 xlsx_compression */
-    "damaged file: %s uses an unknown compression",
+    "fichier endommagé : %s utilise une compression inconnue",
     /* 158 xlsx_part_too_large */
-    "%s unpacks to more than %d MB: too large",
+    "%s fait plus de %d Mo une fois décompressé : trop volumineux",
     /* 159 xlsx_will_not_unpack */
-    "damaged file: %s will not unpack",
+    "fichier endommagé : %s ne se décompresse pas",
     /* 160 xlsx_checksum */
-    "damaged file: %s fails its checksum",
+    "fichier endommagé : la somme de contrôle de %s est fausse",
     /* 161 xlsx_bad_attribute */
-    "damaged file: bad XML attribute",
+    "fichier endommagé : attribut XML incorrect",
     /* 162 xlsx_xml_declaration */
-    "damaged file: unexpected XML declaration",
+    "fichier endommagé : déclaration XML inattendue",
     /* 163 xlsx_element_too_large */
-    "damaged file: an XML element is too large",
+    "fichier endommagé : un élément XML est trop grand",
     /* 164 xlsx_xml_ends_early */
-    "damaged file: XML ends early",
+    "fichier endommagé : le XML s’arrête trop tôt",
     /* 165 xlsx_part_missing */
-    "not an Excel workbook: %s is missing",
+    "pas un classeur Excel : %s est absent",
     /* 166 xlsx_strings_mb */
-    "the shared strings are larger than %d MB",
+    "les chaînes partagées dépassent %d Mo",
     /* 167 xlsx_strings_count */
-    "more than %d shared strings",
+    "plus de %d chaînes partagées",
     /* 168 xlsx_strings_too_large */
-    "the shared strings are too large",
+    "les chaînes partagées sont trop volumineuses",
     /* 169 xlsx_styles */
-    "too many cell styles",
+    "trop de styles de cellule",
     /* 170 xlsx_cell_text */
-    "a cell holds more than 1 MB of text",
+    "une cellule contient plus de 1 Mo de texte",
     /* 171 xlsx_sheet_text */
-    "more than %d MB of text in the sheet",
+    "plus de %d Mo de texte dans la feuille",
     /* 172 xlsx_row_order */
-    "damaged file: the sheet's rows are out of order",
+    "fichier endommagé : les lignes de la feuille ne sont pas dans l’ordre",
     /* 173 xlsx_columns */
-    "more than %d columns in the header",
+    "plus de %d colonnes dans l’en-tête",
     /* 174 xlsx_rows */
-    "more than %d rows",
+    "plus de %d lignes",
     /* 175 xlsx_cells */
-    "more than %d cells",
+    "plus de %d cellules",
     /* 176 xlsx_formula */
-    "cell %s holds a formula with no stored value: open the file in Excel and save it again",
+    "la cellule %s contient une formule sans valeur enregistrée : ouvrez le fichier dans Excel et enregistrez-le de nouveau",
     /* 177 xlsx_missing_string */
-    "damaged file: cell %s points at a shared string that is not there",
+    "fichier endommagé : la cellule %s renvoie à une chaîne partagée qui n’existe pas",
     /* 178 xlsx_cell_error */
-    "cell %s holds an error (%s)",
+    "la cellule %s contient une erreur (%s)",
     /* 179 xlsx_bad_merge */
-    "damaged file: a merged range is unreadable",
+    "fichier endommagé : une plage fusionnée est illisible",
     /* 180 xlsx_merges */
-    "more than 100000 merged ranges",
+    "plus de 100000 plages fusionnées",
     /* 181 xlsx_row_number */
-    "damaged file: a row number is out of range",
+    "fichier endommagé : un numéro de ligne est hors limites",
     /* 182 xlsx_cell_address */
-    "damaged file: a cell address is unreadable",
+    "fichier endommagé : une adresse de cellule est illisible",
     /* 183 xlsx_cell_no_row */
-    "damaged file: a cell has no row",
+    "fichier endommagé : une cellule n’a pas de ligne",
     /* 184 xlsx_old_xls */
-    "old Excel format (.xls): save it as .xlsx first",
+    "ancien format Excel (.xls) : enregistrez-le d’abord en .xlsx",
     /* 185 xlsx_macros */
-    "macro workbook (.xlsm): save it as .xlsx first",
+    "classeur à macros (.xlsm) : enregistrez-le d’abord en .xlsx",
     /* 186 xlsx_no_sheet */
-    "the workbook has no sheet",
+    "le classeur n’a pas de feuille",
     /* 187 xlsx_chart */
-    "the first sheet is a chart, not a table",
+    "la première feuille est un graphique, pas un tableau",
     /* 188 xlsx_merged_cell */
-    "merged cell %s: unmerge it in Excel first",
+    "cellule fusionnée %s : annulez d’abord la fusion dans Excel",
     /* 189 xlsx_merged_cells */
-    "merged cells %s:%s: unmerge them in Excel first",
+    "cellules fusionnées %s:%s : annulez d’abord la fusion dans Excel",
     /* 190 qty_not_whole */
-    "data row %d: quantity \"%.40s\" is not a whole number",
+    "ligne de données %d : la quantité « %.40s » n’est pas un nombre entier",
     /* 191 qty_not_number */
-    "data row %d: quantity \"%.40s\" is not a number",
+    "ligne de données %d : la quantité « %.40s » n’est pas un nombre",
     /* 192 qty_unprintable */
-    "data row %d: quantity \"%.40s\" cannot be printed",
+    "ligne de données %d : la quantité « %.40s » ne peut pas être imprimée",
     /* 193 qty_too_many */
-    "data row %d: quantity %ld is more than %d of one label",
+    "ligne de données %d : la quantité %ld dépasse %d exemplaires d’une étiquette",
     /* 194 copies_too_many */
-    "%d copies is more than %d of one label",
+    "%d copies dépassent %d exemplaires d’une étiquette",
     /* 195 qty_no_column */
-    "no column is named \"%.60s\"",
+    "aucune colonne ne s’appelle « %.60s »",
     /* 196 job_too_large */
-    "this job would print %d labels; %d is the limit - split it with --rows FIRST:COUNT",
+    "cette tâche imprimerait %d étiquettes ; la limite est %d – divisez-la avec --rows PREMIÈRE:NOMBRE",
     /* 197 win_open_printer */
-    "OpenPrinter(%s) failed: %lu",
+    "échec de OpenPrinter(%s) : %lu",
     /* 198 win_start_doc */
-    "StartDocPrinter failed: %lu",
+    "échec de StartDocPrinter : %lu",
     /* 199 win_start_page */
-    "StartPagePrinter failed: %lu",
+    "échec de StartPagePrinter : %lu",
     /* 200 win_write */
-    "WritePrinter wrote %lu of %zu: %lu",
+    "WritePrinter a écrit %lu sur %zu : %lu",
     /* 201 cups_no_queue */
-    "no CUPS queue named %s",
+    "aucune file CUPS nommée %s",
     /* 202 cups_connect */
-    "cannot connect to %s",
+    "connexion impossible à %s",
     /* 203 cups_create_job */
-    "cupsCreateJob failed: %s",
+    "échec de cupsCreateJob : %s",
     /* 204 cups_start_document */
-    "cupsStartDocument failed: %s",
+    "échec de cupsStartDocument : %s",
     /* 205 cups_write */
-    "write failed: %s",
+    "échec de l’écriture : %s",
     /* 206 cups_finish_document */
-    "cupsFinishDocument failed: %s",
+    "échec de cupsFinishDocument : %s",
     /* 207 thumb_small */
-    "Small",
+    "Petite",
     /* 208 thumb_medium */
-    "Medium",
+    "Moyenne",
     /* 209 thumb_large */
-    "Large",
+    "Grande",
     /* 210 printer_test_offer */
-    "New printer: print one test label first?",
+    "Nouvelle imprimante : imprimer d’abord une étiquette de test ?",
     /* 211 report_page_failed */
-    "The report page couldn’t be opened. Its address is %s",
+    "La page de rapport n’a pas pu être ouverte. Son adresse est %s",
     /* 212 copy_address */
-    "Copy address",
+    "Copier l’adresse",
 };

@@ -58,6 +58,50 @@ TEST_F(Messages, EveryKeyHasTheSameConversionsInEveryLanguage) {
     }
 }
 
+// The typography of each language: typographic apostrophes and quotation
+// marks, the ellipsis character, German and French dashes, and the French
+// no-break space before ":" and ";" and inside guillemets.
+TEST_F(Messages, Typography) {
+    const std::string nbsp = "\u00a0";
+    for (uint32_t id = 0; id < lbl_message_count; ++id) {
+        const std::string key = lbl_str_key(id);
+        const std::string en = lbl_text_in(lang_en, id);
+        const std::string de = lbl_text_in(lang_de, id);
+        const std::string fr = lbl_text_in(lang_fr, id);
+        for (const std::string *t : {&en, &de, &fr}) EXPECT_EQ(t->find("..."), std::string::npos) << key;
+        // One English text keeps the plain apostrophe it is quoted with.
+        if (id != msg_xlsx_row_order) {
+            EXPECT_EQ(en.find('\''), std::string::npos) << key;
+        }
+        for (const std::string *t : {&de, &fr}) {
+            EXPECT_EQ(t->find('\''), std::string::npos) << key;
+            EXPECT_EQ(t->find('"'), std::string::npos) << key;
+            EXPECT_EQ(t->find(" - "), std::string::npos) << key;
+        }
+        for (const char *mark : {" :", " ;", " ?", " !", "\u00ab ", " \u00bb"}) {
+            EXPECT_EQ(fr.find(mark), std::string::npos) << key << ": " << mark;
+        }
+        for (size_t at = fr.find_first_of(":;?"); at != std::string::npos; at = fr.find_first_of(":;?", at + 1)) {
+            const bool mid_word = at + 1 < fr.size() && fr[at + 1] != ' ';  // "%s:%s", "PREMIÈRE:NOMBRE"
+            if (!mid_word && at >= 2) {
+                EXPECT_EQ(fr.compare(at - 2, 2, nbsp), 0) << key << " at " << at;
+            }
+        }
+        for (size_t at = fr.find("\u00ab"); at != std::string::npos; at = fr.find("\u00ab", at + 1)) {
+            EXPECT_EQ(fr.compare(at + 2, 2, nbsp), 0) << key;
+        }
+        for (size_t at = fr.find("\u00bb"); at != std::string::npos; at = fr.find("\u00bb", at + 1)) {
+            EXPECT_EQ(fr.compare(at - 2, 2, nbsp), 0) << key;
+        }
+        const bool de_quote = de.find("\u201e") != std::string::npos;
+        EXPECT_EQ(de_quote, de.find("\u201c") != std::string::npos) << key;
+    }
+    EXPECT_STREQ(lbl_text_in(lang_de, msg_qty_no_column), "keine Spalte hei\u00dft \u201e%.60s\u201c");
+    EXPECT_STREQ(lbl_text_in(lang_fr, msg_qty_no_column),
+                 "aucune colonne ne s\u2019appelle \u00ab\u00a0%.60s\u00a0\u00bb");
+    EXPECT_STREQ(lbl_text_in(lang_en, msg_open_file), "Open spreadsheet\u2026");
+}
+
 TEST_F(Messages, EveryTextIsNonEmptyUtf8AndKeysAreDistinct) {
     for (uint32_t lang = 0; lang < 3; ++lang) {
         for (uint32_t id = 0; id < lbl_message_count; ++id) {

@@ -1,9 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Tagmint and runs it on the bundled example.
+# Installs what is missing, builds Tagmint and runs it on the bundled example
+# spreadsheet, examples/products.csv.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash tools/setup.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF > /dev/null
 cmake --build build/release -j "$(nproc)"
-./build/release/tagmint sizes
+tagmint=./build/release/tagmint
+example=examples/products.csv
+
+"$tagmint" version
+echo
+echo "== label sizes"
+"$tagmint" sizes
+echo
+echo "== printers"
+"$tagmint" printers
+echo
+echo "== layouts"
+"$tagmint" layouts
+echo
+echo "== example spreadsheet: $example"
+cat "$example"

@@ -1,11 +1,54 @@
-// The barcode command.
-#include "cli/cli.h"
-
+// The barcode command: encodes one value, reports its modules and text, and
+// with --out draws it on a small label of its own as a PNG.
 #include <cstdio>
+#include <cstring>
+
+#include "barcode/barcode.h"
+#include "catalog/catalog.h"
+#include "cli/cli.h"
+#include "render/bitmap.h"
+#include "render/render.h"
+#include "render/template.h"
 
 int cmd_barcode(const CliOptions *opts, const char *value) {
-    (void)opts;
-    (void)value;
-    std::fputs("tagmint: the barcode command is not available yet\n", stderr);
-    return 2;
+    const char *sym_id = opts->sym_id ? opts->sym_id : "code128";
+    Symbology sym;
+    if (std::strcmp(sym_id, "code128") == 0) {
+        sym = sym_code128;
+    } else if (std::strcmp(sym_id, "ean13") == 0) {
+        sym = sym_ean13;
+    } else if (std::strcmp(sym_id, "upca") == 0) {
+        sym = sym_upca;
+    } else {
+        std::fputs("tagmint: --sym code128|ean13|upca\n", stderr);
+        return 2;
+    }
+    BarcodePattern pat;
+    if (barcode_encode(sym, value, &pat) != st_ok) {
+        char why[200];
+        barcode_message(sym, value, why, sizeof why);
+        std::fprintf(stderr, "tagmint: %s\n", why);
+        return 3;
+    }
+    std::printf("%s %s: %d modules, human readable \"%s\"\n", lbl_sym_name(sym), pat.text, pat.module_count,
+                pat.text);
+    if (!opts->out_path) return 0;
+
+    Template t;
+    lbl_template_init(&t, "barcode", opts->dpi > 0 ? opts->dpi : 203,
+                      static_cast<float>(pat.module_count) * 0.25f + 6.0f, 20.0f);
+    TemplateObject *o = lbl_template_add(&t, kind_barcode);
+    o->x_mm = 3.0f;
+    o->y_mm = 2.0f;
+    o->symbology = sym;
+    o->size_mm = 12.0f;
+    o->module_mm = 0.25f;
+    std::snprintf(o->text, sizeof o->text, "%.95s", value);
+
+    Bitmap bm{};
+    if (lbl_render_blank(&t, &bm) != st_ok) return 3;
+    const Status written = lbl_bitmap_write_png_scaled(&bm, opts->out_path, 2);
+    std::printf("wrote %s\n", opts->out_path);
+    lbl_bitmap_free(&bm);
+    return written == st_ok ? 0 : 2;
 }

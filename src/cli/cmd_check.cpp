@@ -1,10 +1,83 @@
-// The check command.
-#include "cli/cli.h"
-
+// The check command: loads a file, shows the column mapping, renders every
+// row and counts the labels, and says whether everything would print.
 #include <cstdio>
 
+#include "cli/cli.h"
+#include "cli/setup.h"
+#include "printer/job_options.h"
+#include "printer/quantity.h"
+#include "render/bitmap.h"
+#include "render/render.h"
+#include "render/template.h"
+#include "sheet/load.h"
+#include "sheet/table.h"
+#include "support/messages.h"
+
 int cmd_check(const CliOptions *opts) {
-    (void)opts;
-    std::fputs("tagmint: the check command is not available yet\n", stderr);
-    return 2;
+    if (!opts->csv_path) {
+        std::fputs("tagmint: --csv is required\n", stderr);
+        return 2;
+    }
+    Table table{};
+    char msg[256];
+    if (lbl_table_load_file(&table, opts->csv_path, msg, sizeof msg) != st_ok) {
+        std::fprintf(stderr, "tagmint: %s: %s\n", opts->csv_path, msg[0] ? msg : lbl_status_str(st_format));
+        return 2;
+    }
+    Template t;
+    Protocol proto;
+    if (!setup_label(opts, &t, &table, &proto)) {
+        lbl_table_free(&table);
+        return 2;
+    }
+    std::printf("%s: %d columns, %d rows\n", opts->csv_path, table.columns, table.rows);
+    if (table.dropped_rows != 0) {
+        std::printf("  %d row%s skipped: no price, SKU or barcode\n", table.dropped_rows,
+                    table.dropped_rows == 1 ? "" : "s");
+    }
+    report_columns(opts, &t, &table);
+    if (lbl_template_unmapped(&t, 0, nullptr, 0) >= 0) {
+        std::puts("cannot print: a label would show the field name in braces");
+        lbl_table_free(&table);
+        return 3;
+    }
+
+    int32_t problems = 0;
+    for (int32_t row = 0; row < table.rows; row++) {
+        Bitmap bm{};
+        const Status st = lbl_render_row(&t, &table, row, &bm);
+        if (st == st_ok) {
+            lbl_bitmap_free(&bm);
+            continue;
+        }
+        char why[320];
+        lbl_render_explain(&t, &table, row, st, why, sizeof why);
+        std::printf("  row %d: %s\n", row, why);
+        problems++;
+    }
+
+    if (opts->quantity_column) {
+        JobOptions jo;
+        fill_job_options(opts, &jo);
+        int32_t zero = 0, blank = 0;
+        const int32_t labels = lbl_job_label_count(&table, 0, table.rows, &jo, msg, sizeof msg, &zero, &blank);
+        if (labels < 0) {
+            std::printf("  quantity: %s\n", msg);
+            problems++;
+        } else {
+            std::printf("  quantity: %d labels from %d rows", labels, table.rows);
+            if (zero > 0) std::printf(", %d skipped", zero);
+            if (blank > 0) std::printf(", %d printed once", blank);
+            std::putchar('\n');
+        }
+    }
+
+    const int32_t rows = table.rows;
+    lbl_table_free(&table);
+    if (problems > 0) {
+        std::printf("%d of %d rows cannot print as laid out\n", problems, rows);
+        return 3;
+    }
+    std::printf("all %d rows render\n", rows);
+    return 0;
 }

@@ -1,10 +1,71 @@
-// The preview command.
-#include "cli/cli.h"
-
+// The preview command: one row rendered exactly as a print job would, written
+// as a PNG or PBM image, with a summary line and the column report.
 #include <cstdio>
+#include <cstring>
+
+#include "cli/cli.h"
+#include "cli/setup.h"
+#include "render/bitmap.h"
+#include "render/render.h"
+#include "render/template.h"
+#include "sheet/load.h"
+#include "sheet/table.h"
+#include "support/messages.h"
+
+namespace {
+
+// A name of at least 5 bytes ending exactly in ".pbm" gets PBM; every other
+// name gets PNG.
+bool wants_pbm(const char *path) {
+    const size_t n = std::strlen(path);
+    return n >= 5 && std::memcmp(path + n - 4, ".pbm", 4) == 0;
+}
+
+}  // namespace
 
 int cmd_preview(const CliOptions *opts) {
-    (void)opts;
-    std::fputs("tagmint: the preview command is not available yet\n", stderr);
-    return 2;
+    if (!opts->csv_path) {
+        std::fputs("tagmint: --csv is required\n", stderr);
+        return 2;
+    }
+    Table table{};
+    char msg[256];
+    if (lbl_table_load_file(&table, opts->csv_path, msg, sizeof msg) != st_ok) {
+        std::fprintf(stderr, "tagmint: %s: %s\n", opts->csv_path, msg[0] ? msg : lbl_status_str(st_format));
+        return 2;
+    }
+    Template t;
+    Protocol proto;
+    if (!setup_label(opts, &t, &table, &proto)) {
+        lbl_table_free(&table);
+        return 2;
+    }
+    if (report_unmapped(&t) > 0) {
+        lbl_table_free(&table);
+        return 3;
+    }
+    if (opts->row < 0 || opts->row >= table.rows) {
+        std::fprintf(stderr, "tagmint: row %d is outside the %d data rows\n", opts->row, table.rows);
+        lbl_table_free(&table);
+        return 2;
+    }
+    Bitmap bm{};
+    const Status st = lbl_render_row(&t, &table, opts->row, &bm);
+    if (st != st_ok) {
+        char why[320];
+        lbl_render_explain(&t, &table, opts->row, st, why, sizeof why);
+        std::fprintf(stderr, "tagmint: cannot render this row: %s\n", why);
+        lbl_table_free(&table);
+        return 3;
+    }
+    const char *path = opts->out_path ? opts->out_path : "label.png";
+    const Status written = wants_pbm(path) ? lbl_bitmap_write_pbm(&bm, path)
+                                           : lbl_bitmap_write_png_scaled(&bm, path, bm.width < 400 ? 2 : 1);
+    std::printf("%s: %dx%d dots at %d dpi (%.1f x %.1f mm), %d ticks of ink -> %s\n", t.description, bm.width,
+                bm.height, t.dpi, static_cast<double>(t.width_mm), static_cast<double>(t.height_mm),
+                lbl_bitmap_ink(&bm), path);
+    report_columns(opts, &t, &table);
+    lbl_bitmap_free(&bm);
+    lbl_table_free(&table);
+    return written == st_ok ? 0 : 2;
 }
