@@ -231,6 +231,18 @@ TEST_F(Queues, ListsDestinationsInLibcupsOrderUpToTheSlots) {
     EXPECT_STREQ(slots[39], "q40");
 }
 
+TEST_F(Queues, LongNameIsCutTo127Bytes) {
+    const std::string long_name = std::string(150, 'a') + std::string(50, 'b');
+    cupsd_harness::Cupsd cups;
+    std::string why;
+    ASSERT_TRUE(cups.start(&why, {long_name, "zebra"})) << why;
+    char slots[3][lbl_queue_name_size];
+    std::memset(slots, 'Z', sizeof slots);
+    ASSERT_EQ(lbl_print_list_queues(slots, 3), 2);
+    EXPECT_EQ(std::string(slots[0]), long_name.substr(0, 127));
+    EXPECT_STREQ(slots[1], "zebra");
+}
+
 TEST_F(Queues, NoSchedulerGivesNoNames) {
     cupsd_harness::Cupsd cups;
     std::string why;

@@ -1,10 +1,21 @@
+// The print worker's modes, its thread fallback and a real send.
+//
+// ThreadSanitizer run (outside tools/test.sh; the build takes about 2 min):
+//   cmake -S . -B build/tsan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
+//     -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer"
+//     -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread      (one command)
+//   cmake --build build/tsan -j2 --target worker_test
+//   TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/worker_test
 #include "queue/worker.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
+
+#include "queue_cupsd.h"
 
 namespace {
 
@@ -121,6 +132,39 @@ TEST_F(Worker, WithoutAThreadTheSendRunsBeforeStartReturns) {
     char msg[32];
     EXPECT_EQ(lbl_send_finish(job, msg, sizeof msg), st_io);
     EXPECT_STREQ(msg, "cannot connect");
+}
+
+TEST_F(Worker, ModeZeroSendsThroughCups) {
+    cupsd_harness::Cupsd cups;
+    std::string why;
+    ASSERT_TRUE(start_queue_cupsd(&cups, {"Zebra_ZD230"}, &why)) << why;
+    lbl_send_emulate(0);
+
+    std::string data("^XA\0\x1b\x0c^XZ", 9);
+    SendJob *job = lbl_send_start(names_.slots, 2, 0, data.data(), data.size(), nullptr, 0);
+    ASSERT_NE(job, nullptr);
+    EXPECT_TRUE(wait_done(job));
+    char msg[256] = "junk";
+    EXPECT_EQ(lbl_send_finish(job, msg, sizeof msg), st_ok) << msg;
+    EXPECT_STREQ(msg, "");
+    std::string got;
+    ASSERT_TRUE(cups.job_bytes(1, &got)) << cups.error_log();
+    EXPECT_TRUE(got == data);
+
+    // An empty job sends an empty document, which this CUPS refuses.
+    job = lbl_send_start(names_.slots, 2, 0, nullptr, 0, nullptr, 0);
+    ASSERT_NE(job, nullptr);
+    Status st = lbl_send_finish(job, msg, sizeof msg);
+    if (st != st_ok) {
+        EXPECT_EQ(st, st_io);
+        EXPECT_EQ(std::string(msg).rfind("cupsFinishDocument failed: ", 0), 0u) << msg;
+    }
+
+    // A queue the scheduler does not have.
+    job = lbl_send_start(names_.slots, 2, 1, data.data(), data.size(), nullptr, 0);
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(lbl_send_finish(job, msg, sizeof msg), st_io);
+    EXPECT_STREQ(msg, "no CUPS queue named TSC_DA210");
 }
 
 }  // namespace

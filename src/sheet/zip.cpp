@@ -223,7 +223,7 @@ int zip_unpack_entry(const ZipArchive *archive, const ZipEntry *entry, const cha
         message_sink_say(sink, msg_xlsx_part_too_large, name, static_cast<int>(zip_part_limit >> 20));
         return -1;
     }
-    if (stopped || sink->set) {
+    if (stopped || (sink && sink->set)) {
         // The consumer stopped the part; its message stands.
         message_sink_say(sink, msg_xlsx_will_not_unpack, name);
         return -1;

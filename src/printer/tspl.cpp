@@ -1,0 +1,67 @@
+// TSPL encoder.
+#include "printer/tspl.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "printer/job.h"
+#include "render/template.h"
+#include "sheet/table.h"
+
+namespace {
+
+// Sends one label picture: TSPL prints 0 bits, so every byte goes out
+// inverted, and the dots past the right edge are sent as 1 (white).
+Status put_bitmap(const Bitmap &bm, ByteBuffer *out) {
+    if (!lbl_buf_printf(out, "BITMAP 0,0,%d,%d,0,", bm.stride, bm.height)) return out_of_memory;
+    const size_t stride = static_cast<size_t>(bm.stride);
+    uint8_t *line = static_cast<uint8_t *>(std::malloc(stride ? stride : 1));
+    if (!line) return out_of_memory;
+    const int spare = bm.stride * 8 - bm.width;
+    const uint8_t edge = static_cast<uint8_t>((1u << spare) - 1u);
+    Status st = st_ok;
+    for (int32_t y = 0; y < bm.height; ++y) {
+        const uint8_t *src = bm.bits + static_cast<size_t>(y) * stride;
+        for (size_t i = 0; i < stride; ++i) line[i] = static_cast<uint8_t>(~src[i]);
+        if (stride) line[stride - 1] |= edge;
+        if (!lbl_buf_put(out, line, stride)) {
+            st = out_of_memory;
+            break;
+        }
+    }
+    std::free(line);
+    return st;
+}
+
+}  // namespace
+
+Status lbl_tspl_write(const Template *t, const Table *table, int32_t first, int32_t count,
+                      const JobOptions *opts, ByteBuffer *out) {
+    if (!t || !table || !out) return st_invalid;
+    if (lbl_template_width_dots(t) <= 0) return st_range;
+
+    // The set-up lines are the same for every label of the job.
+    char head[160];
+    if (t->gap_mm > 0.0f) {
+        std::snprintf(head, sizeof head,
+                      "SIZE %.2f mm,%.2f mm\nGAP %.2f mm,0 mm\nDIRECTION 1\nREFERENCE 0,0\nCLS\n",
+                      t->width_mm, t->height_mm, t->gap_mm);
+    } else {
+        std::snprintf(head, sizeof head,
+                      "SIZE %.2f mm,%.2f mm\nGAP 0,0\nDIRECTION 1\nREFERENCE 0,0\nCLS\n",
+                      t->width_mm, t->height_mm);
+    }
+    const size_t head_len = std::strlen(head);
+
+    return job_each_picture(t, table, first, count, opts, [&](const Bitmap &bm, int32_t n) {
+        char print[32];
+        std::snprintf(print, sizeof print, "PRINT %d,1\n", n);
+        if (!lbl_buf_put(out, head, head_len)) return out_of_memory;
+        const Status st = put_bitmap(bm, out);
+        if (st != st_ok) return st;
+        return lbl_buf_put(out, "\r\n", 2) && lbl_buf_put(out, print, std::strlen(print)) ? st_ok
+                                                                                       : out_of_memory;
+    });
+}

@@ -1,0 +1,230 @@
+// The job and print commands run as a program: summaries, notes, refusals
+// and exit statuses, no job file after a refusal, and print --queue handing a
+// private cupsd exactly the bytes job --out writes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "cli_run.h"
+#include "cupsd_harness.h"
+
+namespace {
+
+using cupsd_harness::read_file;
+using cupsd_harness::write_file;
+
+RunResult tagmint(std::vector<std::string> args) { return run_program(TAGMINT_BIN, args); }
+
+// Names of this process alone: other builds may run the same tests at once.
+std::string temp(const std::string &name) {
+    return testing::TempDir() + "job_cmd_" + std::to_string(getpid()) + "_" + name;
+}
+
+bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+
+// A spreadsheet of n products; quantities from qty (cycled), empty for none.
+std::string products(const std::string &name, int n, std::vector<std::string> qty = {},
+                     const std::string &third_barcode = "") {
+    std::string csv = "Name,Price,Barcode,Qty\n";
+    for (int i = 0; i < n; ++i) {
+        const std::string code = i == 2 && !third_barcode.empty() ? third_barcode : "400638133393" + std::to_string(1);
+        csv += "Item " + std::to_string(i) + "," + std::to_string(i + 1) + ".99," + code + "," +
+               "\"" + (qty.empty() ? "" : qty[static_cast<size_t>(i) % qty.size()]) + "\"\n";
+    }
+    const std::string path = temp(name + ".csv");
+    EXPECT_TRUE(write_file(path, csv));
+    return path;
+}
+
+TEST(JobCommand, RangesSummariesAndNotes) {
+    const std::string csv = products("ten", 10, {"1", "0", "", "2"});
+    const std::string out = temp("ten.zpl");
+    // Rows 2, 3, 4: quantities "", 2, 1.
+    RunResult r = tagmint({"job", "--csv", csv, "--quantity-column", "Qty", "--rows", "2:3", "--out", out});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string job = read_file(out);
+    EXPECT_EQ(r.out, "zpl job: 4 labels, " + std::to_string(job.size()) + " bytes -> " + out + "\n");
+    EXPECT_EQ(r.err, "note: 1 row printed once (no quantity)\n");
+    EXPECT_NE(job.find("^FDItem 2^FS"), std::string::npos);
+    EXPECT_NE(job.find("^PQ2\n"), std::string::npos);
+    EXPECT_NE(job.find("^FDItem 4^FS"), std::string::npos);
+    EXPECT_EQ(job.find("^FDItem 5^FS"), std::string::npos);
+    EXPECT_NE(job.find("^PW406\n"), std::string::npos);  // ZPL at 203 dpi by default
+
+    r = tagmint({"job", "--csv", csv, "--quantity-column", "Qty", "--out", out});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "note: 3 rows skipped (quantity 0)\nnote: 2 rows printed once (no quantity)\n");
+    EXPECT_EQ(r.out.substr(0, 19), "zpl job: 9 labels, ");
+
+    // 8:5 prints rows 8 and 9; 20:5 and 0:0 print nothing: an empty file.
+    r = tagmint({"job", "--csv", csv, "--rows", "8:5", "--out", out});
+    EXPECT_EQ(r.out.substr(0, 19), "zpl job: 2 labels, ");
+    for (const char *range : {"20:5", "0:0"}) {
+        r = tagmint({"job", "--csv", csv, "--rows", range, "--out", out});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "zpl job: 0 labels, 0 bytes -> " + out + "\n");
+        EXPECT_TRUE(exists(out));
+        EXPECT_EQ(read_file(out), "");
+    }
+    std::remove(out.c_str());
+}
+
+TEST(JobCommand, RefusalsLeaveNoJobFile) {
+    const std::string ok = products("plain", 3);
+    const std::string bad_code = products("badcode", 4, {}, "40063813339");  // 11 digits for EAN-13
+    std::string big = "Name,Price,Barcode,Qty\n";
+    for (int i = 0; i < 11; ++i) big += "Item,1.00,4006381333931,500\n";
+    const std::string eleven = temp("eleven.csv");
+    ASSERT_TRUE(write_file(eleven, big));
+    const std::string out = temp("refused.bin");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"job", "--out", out}, 2, "tagmint: --csv is required\n"},
+        {{"job", "--csv", ok}, 2, "tagmint: --out is required\n"},
+        {{"job", "--csv", temp("missing.csv"), "--out", out}, 2, ""},
+        {{"job", "--csv", ok, "--rows", "-1:2", "--out", out}, 3,
+         "tagmint: --rows FIRST:COUNT needs two numbers of 0 or more\n"},
+        {{"job", "--csv", ok, "--rows", "0:-2", "--out", out}, 3,
+         "tagmint: --rows FIRST:COUNT needs two numbers of 0 or more\n"},
+        {{"job", "--csv", ok, "--copies", "501", "--out", out}, 3,
+         "tagmint: 501 copies is more than 500 of one label\n"},
+        {{"job", "--csv", ok, "--quantity-column", "Count", "--out", out}, 3, "tagmint: no column is named \"Count\"\n"},
+        {{"job", "--csv", eleven, "--quantity-column", "Qty", "--out", out}, 3,
+         "tagmint: this job would print 5500 labels; 5000 is the limit - split it with --rows FIRST:COUNT\n"},
+        {{"job", "--csv", bad_code, "--layout", "price-barcode", "--sym", "ean13", "--out", out}, 3, "tagmint: zpl: row 3: "},
+        {{"job", "--csv", bad_code, "--layout", "price-barcode", "--sym", "ean13", "--proto", "dymo-lw", "--dpi", "300",
+          "--out", out},
+         3, "tagmint: dymo-lw: row 3: "},
+        // Beyond what a language can express.
+        {{"job", "--csv", ok, "--proto", "dymo-lw", "--dpi", "203", "--out", out}, 3, "tagmint: dymo-lw: "},
+        {{"job", "--csv", ok, "--proto", "brother-ql", "--dpi", "600", "--out", out}, 3, "tagmint: brother-ql: "},
+        {{"print", "--csv", ok}, 2, "tagmint: --queue is required unless you pass --dry-run\n"},
+    };
+    for (const auto &c : cases) {
+        std::remove(out.c_str());
+        const RunResult r = tagmint(c.args);
+        const std::string said = c.args.back() + " " + c.args[2];
+        EXPECT_EQ(r.status, c.status) << said << "\n" << r.err;
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << said;
+        if (c.status != 0) {
+            EXPECT_EQ(r.out, "") << said;
+        }
+        EXPECT_FALSE(exists(out)) << said;
+    }
+    // Every quantity form of a bad cell: its sentence, status 3, no file.
+    const struct {
+        const char *cell;
+        const char *err;
+    } cells[] = {
+        {"2.0", "tagmint: data row 2: quantity \"2.0\" is not a whole number\n"},
+        {"1,5", "tagmint: data row 2: quantity \"1,5\" is not a whole number\n"},
+        {"+3", "tagmint: data row 2: quantity \"+3\" is not a number\n"},
+        {"three", "tagmint: data row 2: quantity \"three\" is not a number\n"},
+        {"-", "tagmint: data row 2: quantity \"-\" is not a number\n"},
+        {"-2", "tagmint: data row 2: quantity \"-2\" cannot be printed\n"},
+        {"-0", "tagmint: data row 2: quantity \"-0\" cannot be printed\n"},
+        {"501", "tagmint: data row 2: quantity 501 is more than 500 of one label\n"},
+        {"99999999", "tagmint: data row 2: quantity 9999999 is more than 500 of one label\n"},
+    };
+    for (const auto &c : cells) {
+        const std::string csv = products("qty", 3, {"1", c.cell, "1"});
+        std::remove(out.c_str());
+        const RunResult r = tagmint({"job", "--csv", csv, "--quantity-column", "Qty", "--out", out});
+        EXPECT_EQ(r.status, 3) << c.cell;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_FALSE(exists(out)) << c.cell;
+    }
+    // 10 rows of 500 make exactly the limit.
+    std::string ten = "Name,Price,Barcode,Qty\n";
+    for (int i = 0; i < 10; ++i) ten += "Item,1.00,4006381333931,500\n";
+    ASSERT_TRUE(write_file(eleven, ten));
+    const RunResult r = tagmint({"job", "--csv", eleven, "--quantity-column", "Qty", "--out", out});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, 22), "zpl job: 5000 labels, ");
+    std::remove(out.c_str());
+}
+
+TEST(JobCommand, UnwritableOutputIsStatusTwo) {
+    const std::string csv = products("unwritable", 2);
+    const std::string out = temp("no/such/dir/job.zpl");
+    const RunResult r = tagmint({"job", "--csv", csv, "--out", out});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out.substr(0, 19), "zpl job: 2 labels, ");
+}
+
+TEST(PrintCommand, DryRunWritesTheFileAndSendsNothing) {
+    const std::string csv = products("dry", 3);
+    const std::string out = temp("dry.tspl");
+    const RunResult r = tagmint({"print", "--csv", csv, "--printer", "tsc-da310", "--queue", "nowhere", "--dry-run", out});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string job = read_file(out);
+    EXPECT_EQ(r.out, "tspl job: 3 labels, " + std::to_string(job.size()) + " bytes -> " + out +
+                         " (dry run, nothing sent to a printer)\n");
+    EXPECT_EQ(job.substr(0, 5), "SIZE ");
+    std::remove(out.c_str());
+}
+
+// print --queue delivers to a real scheduler exactly what job --out writes,
+// for every protocol; jobs carry NUL, ESC and 0x0C bytes.
+TEST(PrintCommand, QueueGetsExactlyTheJobBytes) {
+    cupsd_harness::Cupsd cups;
+    std::string why;
+    if (!cups.start(&why, {"labels"})) GTEST_SKIP() << why;
+    // libcups sends a job to the queue's device URI instead of the scheduler
+    // when the connection's host name ("localhost", from the queue's URI)
+    // differs from the configured server; name the server the same way.
+    setenv("CUPS_SERVER", ("localhost:" + cups.server().substr(cups.server().find(':') + 1)).c_str(), 1);
+    const std::string csv = products("print", 3, {"2", "1", "0"});
+    const struct {
+        const char *printer;
+        const char *proto;
+    } cases[] = {{"zebra-zd230", "zpl"}, {"tsc-da210", "tspl"}, {"brother-ql-800", "brother-ql"}, {"dymo-lw-450", "dymo-lw"}};
+    int job_id = 0;
+    for (const auto &c : cases) {
+        const std::string out = temp(std::string("print.") + c.proto);
+        const std::vector<std::string> common = {"--csv", csv, "--printer", c.printer, "--layout", "price-barcode",
+                                                 "--quantity-column", "Qty"};
+        std::vector<std::string> job_args = {"job", "--out", out};
+        job_args.insert(job_args.end(), common.begin(), common.end());
+        ASSERT_EQ(tagmint(job_args).status, 0);
+        const std::string bytes = read_file(out);
+        std::vector<std::string> print_args = {"print", "--queue", "labels"};
+        print_args.insert(print_args.end(), common.begin(), common.end());
+        const RunResult r = tagmint(print_args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "sent 3 labels (" + std::to_string(bytes.size()) + " bytes of " + c.proto + ") to labels\n");
+        std::string received;
+        ASSERT_TRUE(cups.job_bytes(++job_id, &received)) << cups.error_log();
+        EXPECT_TRUE(received == bytes) << c.proto << ": " << received.size() << " bytes received of " << bytes.size();
+        if (std::string(c.proto) != "zpl") {
+            EXPECT_NE(bytes.find('\0'), std::string::npos) << c.proto;
+        }
+        if (std::string(c.proto) == "brother-ql") {
+            EXPECT_NE(bytes.find('\x1b'), std::string::npos);
+            EXPECT_NE(bytes.find('\x0c'), std::string::npos);
+        }
+        EXPECT_NE(cups.job_info(job_id).find("title=Tagmint label"), std::string::npos);
+        std::remove(out.c_str());
+    }
+
+    // A queue of another case is not there; nothing reaches the scheduler.
+    RunResult r = tagmint({"print", "--csv", csv, "--queue", "Labels"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tagmint: print failed: no CUPS queue named Labels\n");
+    EXPECT_EQ(r.out, "");
+
+    // With the scheduler gone the command fails at once with status 2.
+    cups.stop_daemon();
+    r = tagmint({"print", "--csv", csv, "--queue", "labels"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.substr(0, 23), "tagmint: print failed: ") << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(cups.received_jobs().size(), 4u);
+}
+
+}  // namespace

@@ -1,0 +1,478 @@
+// ZPL encoder: byte-exact label formats, field escaping, object placement
+// and refusals.
+#include "printer/zpl.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "barcode/barcode.h"
+#include "printer/job_options.h"
+#include "render/font.h"
+#include "render/template.h"
+#include "template_fixture.h"
+
+namespace {
+
+// Runs the encoder over every row of the table; the bytes, or "" on failure
+// with *status set.
+std::string zpl(const Template &t, Table *table, const JobOptions *opts = nullptr,
+                Status *status = nullptr) {
+    ByteBuffer b{};
+    const Status st = lbl_zpl_write(&t, table, 0, table->rows, opts, &b);
+    if (status) *status = st;
+    std::string s = st == st_ok && b.length ? std::string(reinterpret_cast<char *>(b.data), b.length) : "";
+    lbl_buf_free(&b);
+    return s;
+}
+
+// A 50.8 x 25.4 mm label at 203 dpi with no objects.
+Template label(int32_t dpi = 203, float w = 50.8f, float h = 25.4f) {
+    Template t;
+    lbl_template_init(&t, "test", dpi, w, h);
+    return t;
+}
+
+TemplateObject *text_object(Template &t, const char *value) {
+    TemplateObject *o = lbl_template_add(&t, kind_text);
+    std::snprintf(o->text, sizeof o->text, "%s", value);
+    o->x_mm = 1.0f;
+    o->y_mm = 2.0f;
+    return o;
+}
+
+// The lines between "^LH0,0\n" and "^XZ\n" of a one-label job.
+std::string body(const std::string &job) {
+    const size_t a = job.find("^LH0,0\n");
+    const size_t z = job.rfind("^XZ\n");
+    if (a == std::string::npos || z == std::string::npos) return "<" + job + ">";
+    return job.substr(a + 7, z - a - 7);
+}
+
+const std::string head406 = "^XA\n^CI28\n^PW406\n^LL203\n^LH0,0\n";
+
+TEST(Zpl, RuleExampleWithThreeCopies) {
+    Template t = label();
+    TemplateObject *rule = lbl_template_add(&t, kind_rule);
+    rule->x_mm = 2.0f;
+    rule->y_mm = 12.0f;
+    rule->width_mm = 0.0f;
+    rule->size_mm = 0.0f;
+    TestTable tbl({"Qty"}, column_rows({"3"}));
+    JobOptions opts{};
+    opts.quantity_column = "Qty";
+    EXPECT_EQ(zpl(t, tbl.get(), &opts),
+              "^XA\n^CI28\n^PW406\n^LL203\n^LH0,0\n^PQ3\n^FO16,96^GB406,2,2^FS\n^XZ\n");
+}
+
+TEST(Zpl, QuantitiesOneTwoAndZero) {
+    Template t = label();
+    TestTable tbl({"Qty"}, column_rows({"1", "0", "2"}));
+    JobOptions opts{};
+    opts.quantity_column = "Qty";
+    EXPECT_EQ(zpl(t, tbl.get(), &opts), head406 + "^XZ\n" + head406 + "^PQ2\n^XZ\n");
+    // Copies apply without a quantity column; all rows at 0 make no bytes.
+    opts = JobOptions{};
+    opts.copies = 4;
+    EXPECT_EQ(zpl(t, tbl.get(), &opts), head406 + "^PQ4\n^XZ\n" + head406 + "^PQ4\n^XZ\n" + head406 + "^PQ4\n^XZ\n");
+    TestTable zeros({"Qty"}, column_rows({"0", "0"}));
+    opts = JobOptions{};
+    opts.quantity_column = "Qty";
+    Status st = st_unknown;
+    EXPECT_EQ(zpl(t, zeros.get(), &opts, &st), "");
+    EXPECT_EQ(st, st_ok);
+}
+
+TEST(Zpl, TextFields) {
+    Template t = label();
+    // size 5 mm at 203 dpi is 39.96 px, which snaps to a font size.
+    TemplateObject *o = text_object(t, "50% off_now ~ 3^2");
+    o->size_mm = 5.0f;
+    const int32_t s = lbl_font_px_snap(203.0f * 5.0f / 25.4f);
+    TestTable tbl({"Name"}, column_rows({"x"}));
+    const std::string a0 = "^A0N," + std::to_string(s) + "," + std::to_string(s * 55 / 100);
+    EXPECT_EQ(body(zpl(t, tbl.get())), "^FO8,16" + a0 + "^FH_^FD50% off_5Fnow _7E 3_5E2^FS\n");
+
+    // A width makes a field block of 2 lines, no spacing, left-justified.
+    o->width_mm = 20.0f;
+    EXPECT_EQ(body(zpl(t, tbl.get())), "^FO8,16" + a0 + "^FB160,2,0,L^FH_^FD50% off_5Fnow _7E 3_5E2^FS\n");
+    o->max_lines = 3;
+    o->align = align_center;
+    EXPECT_NE(body(zpl(t, tbl.get())).find("^FB160,3,0,C"), std::string::npos);
+    o->align = align_right;
+    EXPECT_NE(body(zpl(t, tbl.get())).find("^FB160,3,0,R"), std::string::npos);
+
+    // Bold: the same field again one dot further right.
+    std::snprintf(o->text, sizeof o->text, "%s", "");
+    o->bold = 1;
+    const std::string field = a0 + "^FB160,3,0,R^FH_^FD^FS\n";
+    EXPECT_EQ(body(zpl(t, tbl.get())), "^FO8,16" + field + "^FO9,16" + field);
+}
+
+TEST(Zpl, TextFromColumnAndUtf8PassesThrough) {
+    Template t = label();
+    TemplateObject *o = text_object(t, "{Name}");
+    o->column = 0;
+    TestTable tbl({"Name"}, column_rows({"Gr\xC3\xBC\xC3\x9F" "e 5\xE2\x82\xAC"}));
+    EXPECT_NE(zpl(t, tbl.get()).find("^FH_^FDGr\xC3\xBC\xC3\x9F" "e 5\xE2\x82\xAC^FS\n"), std::string::npos);
+}
+
+TEST(Zpl, RotationLetters) {
+    const struct {
+        int32_t rotation;
+        const char *letter;
+    } cases[] = {{0, "N"}, {90, "R"}, {180, "I"}, {270, "B"}, {-90, "B"}, {450, "R"}, {45, "N"}, {-180, "I"}};
+    for (const auto &c : cases) {
+        Template t = label();
+        text_object(t, "a")->rotation = c.rotation;
+        TestTable tbl({"Name"}, column_rows({"x"}));
+        EXPECT_NE(zpl(t, tbl.get()).find(std::string("^A0") + c.letter + ","), std::string::npos) << c.rotation;
+    }
+}
+
+TEST(Zpl, RuleThicknessAndWidth) {
+    Template t = label();
+    TemplateObject *r = lbl_template_add(&t, kind_rule);
+    r->size_mm = 0.05f;  // 0.4 dots: rounds to 0, raised to 1
+    TestTable tbl({"Name"}, column_rows({"x"}));
+    EXPECT_EQ(body(zpl(t, tbl.get())), "^FO0,0^GB406,1,1^FS\n");
+    r->size_mm = 1.0f;  // 7.99 dots
+    r->width_mm = 10.0f;
+    r->x_mm = 0.5f;
+    EXPECT_EQ(body(zpl(t, tbl.get())), "^FO4,0^GB80,8,8^FS\n");
+}
+
+// Barcodes on a 254 dpi label, where 1 mm is exactly 10 dots.
+Template barcode_label(Symbology sym, float width_mm = 80.0f) {
+    Template t = label(254, width_mm, 30.0f);
+    TemplateObject *b = lbl_template_add(&t, kind_barcode);
+    b->symbology = sym;
+    b->x_mm = 1.0f;
+    b->y_mm = 2.0f;
+    b->module_mm = 0.2f;  // 2 dots
+    b->size_mm = 10.0f;   // 100 dots
+    b->human_readable = 0;
+    b->column = 0;
+    return t;
+}
+
+TEST(Zpl, EanAndUpcLeaveTheCheckDigitToThePrinter) {
+    Template t = barcode_label(sym_ean13);
+    TestTable ean({"Code"}, column_rows({"400638133393", "4006381333931"}));
+    const std::string ean_job = zpl(t, ean.get());
+    EXPECT_NE(ean_job.find("^FO10,20^BY2,2,100^BEN,100,N,N^FH_^FD400638133393^FS\n"), std::string::npos);
+    EXPECT_EQ(ean_job.find("4006381333931"), std::string::npos);
+
+    t.objects[0].symbology = sym_upca;
+    TestTable upc({"Code"}, column_rows({"036000291452"}));
+    EXPECT_NE(zpl(t, upc.get()).find("^FO10,20^BY2,2,100^BUN,100,N,N^FH_^FD03600029145^FS\n"), std::string::npos);
+}
+
+TEST(Zpl, Code128SkipsItsQuietZoneAndRefusesWhatDoesNotFit) {
+    BarcodePattern p;
+    ASSERT_EQ(barcode_encode(sym_code128, "ABC-12", &p), st_ok);
+    const int32_t needed = p.module_count * 2;  // dots at m = 2
+    char data[512];
+    ASSERT_EQ(lbl_code128_zpl_data("ABC-12", data, sizeof data), st_ok);
+    TestTable tbl({"Code"}, column_rows({"ABC-12"}));
+
+    // Exactly as wide as the symbol with its quiet zones: accepted.
+    Template t = barcode_label(sym_code128, static_cast<float>(needed) / 10.0f);
+    EXPECT_EQ(body(zpl(t, tbl.get())), "^FO" + std::to_string(10 + p.quiet_left * 2) +
+                                           ",20^BY2,2,100^BCN,100,N,N,N^FH_^FD" + data + "^FS\n");
+    // Sideways, the quiet zone moves y instead; the room is the height.
+    t.objects[0].rotation = 90;
+    t.height_mm = static_cast<float>(needed) / 10.0f;
+    EXPECT_EQ(body(zpl(t, tbl.get())), "^FO10," + std::to_string(20 + p.quiet_left * 2) +
+                                           "^BY2,2,100^BCR,100,N,N,N^FH_^FD" + data + "^FS\n");
+    // One dot short along its direction: refused.
+    t.height_mm = static_cast<float>(needed - 1) / 10.0f;
+    Status st = st_ok;
+    zpl(t, tbl.get(), nullptr, &st);
+    EXPECT_EQ(st, st_range);
+    t.objects[0].rotation = 0;
+    t.width_mm = static_cast<float>(needed - 1) / 10.0f;
+    t.height_mm = 30.0f;
+    zpl(t, tbl.get(), nullptr, &st);
+    EXPECT_EQ(st, st_range);
+}
+
+TEST(Zpl, BarcodeAlignmentAndVerticalCentring) {
+    BarcodePattern p;
+    ASSERT_EQ(barcode_encode(sym_ean13, "400638133393", &p), st_ok);
+    const int32_t along = p.module_count * 2;
+    Template t = barcode_label(sym_ean13);  // box: the label's 800 dots
+    TestTable tbl({"Code"}, column_rows({"400638133393"}));
+    t.objects[0].align = align_center;
+    EXPECT_NE(zpl(t, tbl.get()).find("^FO" + std::to_string(10 + (800 - along) / 2) + ",20^"), std::string::npos);
+    t.objects[0].align = align_right;
+    EXPECT_NE(zpl(t, tbl.get()).find("^FO" + std::to_string(10 + 800 - along) + ",20^"), std::string::npos);
+
+    // Across the bars: guard extension 3 m = 6, bars 100, and the
+    // human-readable line: 30 px asked, size 29 is not above it, so its
+    // line height counts.
+    t.objects[0].align = align_left;
+    t.objects[0].human_readable = 1;
+    t.objects[0].height_mm = 20.0f;
+    ASSERT_EQ(lbl_font_px_snap(30.0f), 29);
+    const int32_t across = 6 + 100 + lbl_text_height(29);
+    EXPECT_NE(zpl(t, tbl.get()).find("^FO10," + std::to_string(20 + (200 - across) / 2) + "^BY2,2,100^BEN,100,Y,N"),
+              std::string::npos);
+    // A box lower than the symbol never moves it up.
+    t.objects[0].height_mm = 5.0f;
+    EXPECT_NE(zpl(t, tbl.get()).find("^FO10,20^"), std::string::npos);
+}
+
+TEST(Zpl, Refusals) {
+    TestTable tbl({"Code"}, column_rows({"abc"}));
+    Status st = st_ok;
+    // An EAN-13 value that is not digits: the barcode encoder's status.
+    Template t = barcode_label(sym_ean13);
+    zpl(t, tbl.get(), nullptr, &st);
+    EXPECT_EQ(st, st_invalid);
+    // Text the built-in font cannot draw.
+    Template g = label();
+    text_object(g, "\xE4\xB8\xAD");
+    zpl(g, tbl.get(), nullptr, &st);
+    EXPECT_EQ(st, st_glyph);
+    // A label under one dot.
+    Template tiny = label(203, 0.05f, 25.4f);
+    zpl(tiny, tbl.get(), nullptr, &st);
+    EXPECT_EQ(st, st_range);
+    // A refused quantity.
+    JobOptions opts{};
+    opts.copies = 501;
+    Template plain = label();
+    zpl(plain, tbl.get(), &opts, &st);
+    EXPECT_EQ(st, st_invalid);
+    ByteBuffer b{};
+    EXPECT_EQ(lbl_zpl_write(nullptr, tbl.get(), 0, 1, nullptr, &b), st_invalid);
+    EXPECT_EQ(lbl_zpl_write(&plain, nullptr, 0, 1, nullptr, &b), st_invalid);
+    EXPECT_EQ(lbl_zpl_write(&plain, tbl.get(), 0, 1, nullptr, nullptr), st_invalid);
+    EXPECT_EQ(b.data, nullptr);
+}
+
+TEST(Zpl, AppendsToWhatTheBufferHoldsAndCutsTheRangeAtTheTableEnd) {
+    Template t = label();
+    TestTable tbl({"Qty"}, column_rows({"1", "1", "1"}));
+    ByteBuffer b{};
+    ASSERT_TRUE(lbl_buf_put(&b, "X", 1));
+    ASSERT_EQ(lbl_zpl_write(&t, tbl.get(), 1, 50, nullptr, &b), st_ok);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(b.data), b.length), "X" + head406 + "^XZ\n" + head406 + "^XZ\n");
+    lbl_buf_free(&b);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Independent check: jobs rendered by zpl-renderer-js (an npm package, run
+// offline under Node) must show readable barcodes where the preview puts
+// them and texts at their anchor edges. The renderer has no ^BU and
+// mishandles a >5 switch inside ^BC, so the checks use Code 128 values of
+// code set C only or B only, and EAN-13.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "cli_run.h"
+#include "render/render.h"
+
+namespace {
+
+std::string slurp(const std::string &path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// The renderer installed (once per build folder) from tests/zpl's lock file.
+std::string renderer_dir(std::string *why) {
+    std::string bin = TAGMINT_BIN;
+    const std::string dir = bin.substr(0, bin.rfind('/')) + "/zpl-renderer";
+    const std::string src = std::string(TAGMINT_SOURCE_DIR) + "/tests/zpl";
+    const std::string script = "mkdir -p '" + dir + "' && cd '" + dir + "' && cp '" + src + "/package.json' '" + src +
+                               "/package-lock.json' '" + src +
+                               "/render.mjs' . && { [ -d node_modules/zpl-renderer-js ] || "
+                               "flock /tmp/tagmint-zpl-renderer.lock npm ci --no-audit --no-fund --loglevel=error; }";
+    const RunResult r = run_program("/bin/sh", {"-c", script});
+    if (r.status != 0) *why = "npm ci failed: " + r.out + r.err;
+    return dir;
+}
+
+// A grey image read from a binary PGM; ink is any pixel below 128.
+struct Grey {
+    int width = 0, height = 0;
+    std::string pixels;
+    bool ink(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height && static_cast<uint8_t>(pixels[y * width + x]) < 128;
+    }
+};
+
+Grey read_pgm(const std::string &path) {
+    Grey g;
+    const std::string s = slurp(path);
+    int used = 0;
+    if (std::sscanf(s.c_str(), "P5\n%d %d\n255\n%n", &g.width, &g.height, &used) == 2 && used > 0)
+        g.pixels = s.substr(static_cast<size_t>(used));
+    if (g.pixels.size() < static_cast<size_t>(g.width) * g.height) g.width = g.height = 0;
+    return g;
+}
+
+Grey grey_of(const Bitmap &bm) {
+    Grey g;
+    g.width = bm.width;
+    g.height = bm.height;
+    g.pixels.assign(static_cast<size_t>(bm.width) * bm.height, '\xff');
+    for (int y = 0; y < bm.height; ++y)
+        for (int x = 0; x < bm.width; ++x)
+            if (lbl_bitmap_get(&bm, x, y)) g.pixels[static_cast<size_t>(y) * bm.width + x] = 0;
+    return g;
+}
+
+// Ink extent of rows y0..y1-1 within columns x0..x1-1: left, right, top.
+struct Extent {
+    int left = -1, right = -1, top = -1;
+};
+Extent extent(const Grey &g, int x0, int x1, int y0, int y1) {
+    Extent e;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (g.ink(x, y)) {
+                if (e.top < 0) e.top = y;
+                if (e.left < 0 || x < e.left) e.left = x;
+                if (x > e.right) e.right = x;
+            }
+    return e;
+}
+
+// First row at or below y0 with at least 12 ink edges: the top of the bars.
+int bars_top(const Grey &g, int y0) {
+    for (int y = std::max(y0, 0); y < g.height; ++y) {
+        int edges = 0;
+        for (int x = 1; x < g.width; ++x) edges += g.ink(x, y) != g.ink(x - 1, y);
+        if (edges >= 12) return y;
+    }
+    return -1;
+}
+
+TEST(ZplRenderer, BarcodesReadAndLandWhereThePreviewPutsThem) {
+    std::string why;
+    const std::string dir = renderer_dir(&why);
+    ASSERT_EQ(why, "");
+    const struct {
+        Symbology sym;
+        std::vector<std::string> values;
+    } runs[] = {
+        {sym_code128, {"12345678", "ABC-123", "0123456789012345", "Tag~mint_^"}},
+        {sym_ean13, {"4006381333931", "590123412345"}},
+    };
+    for (int32_t dpi : {203, 300}) {
+        for (const auto &run : runs) {
+            std::vector<std::vector<std::string>> rows;
+            for (const std::string &v : run.values) rows.push_back({"Green tea, 20 bags", "3.49", v});
+            TestTable tbl({"Name", "Price", "Barcode"}, rows);
+            Template t;
+            lbl_template_init(&t, "2x1", dpi, 50.8f, 25.4f);
+            ASSERT_EQ(lbl_template_apply(&t, "price-barcode", tbl.get()), 0);
+            const TemplateObject *name = nullptr, *price = nullptr, *code = nullptr;
+            for (int i = 0; i < t.object_count; ++i) {
+                TemplateObject *o = &t.objects[i];
+                if (o->kind == kind_barcode) {
+                    o->symbology = run.sym;
+                    code = o;
+                } else if (o->kind == kind_text && o->column == 0) {
+                    name = o;
+                } else if (o->kind == kind_text && o->column == 1) {
+                    price = o;
+                }
+            }
+            ASSERT_TRUE(name && price && code);
+            ASSERT_EQ(name->align, align_left);
+            ASSERT_EQ(price->align, align_right);
+
+            const std::string prefix = testing::TempDir() + "zpl_render_" + std::to_string(getpid()) + "_" + std::to_string(dpi) + "_" +
+                                       std::to_string(static_cast<int>(run.sym));
+            ByteBuffer b{};
+            ASSERT_EQ(lbl_zpl_write(&t, tbl.get(), 0, tbl.get()->rows, nullptr, &b), st_ok);
+            std::ofstream(prefix + ".zpl", std::ios::binary).write(reinterpret_cast<char *>(b.data),
+                                                                    static_cast<std::streamsize>(b.length));
+            lbl_buf_free(&b);
+            const RunResult r = run_program("/usr/bin/node", {dir + "/render.mjs", prefix + ".zpl", prefix, "50.8",
+                                                              "25.4", dpi == 203 ? "8" : "12"});
+            ASSERT_EQ(r.status, 0) << r.err;
+            ASSERT_EQ(r.out, std::to_string(run.values.size()) + "\n");
+
+            std::remove((prefix + ".zpl").c_str());
+            for (size_t i = 0; i < run.values.size(); ++i) {
+                const std::string label = prefix + "-" + std::to_string(i);
+                const std::string said = label + " " + run.values[i];
+                const RunResult z = run_program("/usr/bin/zbarimg", {"--raw", "-q", label + ".png"});
+                std::string expected = run.values[i];
+                if (run.sym == sym_ean13 && expected.size() == 12) expected += std::to_string(gs1_check_digit(expected.c_str()));
+                EXPECT_EQ(z.out, expected + "\n") << said;
+
+                Bitmap bm;
+                ASSERT_EQ(lbl_render_row(&t, tbl.get(), static_cast<int32_t>(i), &bm), st_ok);
+                const Grey preview = grey_of(bm);
+                lbl_bitmap_free(&bm);
+                Grey printed = read_pgm(label + ".pgm");
+                ASSERT_GT(printed.width, 0) << said;
+                // The renderer takes whole dots per mm (8 or 12), so its media
+                // can be wider than ^PW, which it centres on the media as a
+                // printer does; move its picture back to the label's origin.
+                const int shift = (printed.width - lbl_template_width_dots(&t)) / 2;
+                ASSERT_GE(shift, 0);
+                for (int y = 0; y < printed.height; ++y)
+                    printed.pixels.erase(static_cast<size_t>(y) * (printed.width - shift), shift);
+                printed.width -= shift;
+
+                // The bars: same top row and same left and right edge, to a dot.
+                const int y0 = lbl_mm_dots(code->y_mm, dpi);
+                const int top_p = bars_top(preview, y0), top_z = bars_top(printed, y0);
+                ASSERT_GE(top_p, 0) << said;
+                EXPECT_NEAR(top_z, top_p, 1) << said;
+                const Extent bars_p = extent(preview, 0, preview.width, top_p, top_p + 4);
+                const Extent bars_z = extent(printed, 0, printed.width, top_z, top_z + 4);
+                EXPECT_NEAR(bars_z.right - bars_z.left, bars_p.right - bars_p.left, 1) << said;
+                if (run.sym == sym_code128) {
+                    EXPECT_NEAR(bars_z.left, bars_p.left, 1) << said;
+                } else {
+                    // ^BE is not moved past its quiet zone: a printer sets the
+                    // leading digit there, this renderer starts the bars at
+                    // the field origin. Either way they lie between the
+                    // origin and the preview's bars.
+                    BarcodePattern p;
+                    ASSERT_EQ(barcode_encode(run.sym, run.values[i].c_str(), &p), st_ok);
+                    const int origin = bars_p.left - p.quiet_left * lbl_mm_dots(code->module_mm, dpi);
+                    EXPECT_GE(bars_z.left, origin - 1) << said;
+                    EXPECT_LE(bars_z.left, bars_p.left + 1) << said;
+                }
+
+                // Texts start at their anchor edge: the name's left, the
+                // price's right (the fonts differ, so only the edges compare).
+                const int slack = dpi / 50;
+                for (const TemplateObject *o : {name, price}) {
+                    const int x0 = lbl_mm_dots(o->x_mm, dpi), x1 = x0 + lbl_mm_dots(o->width_mm, dpi);
+                    const int ty = lbl_mm_dots(o->y_mm, dpi), th = lbl_mm_dots(o->size_mm, dpi) * 2;
+                    const Extent tp = extent(preview, x0, x1 + 2, ty, ty + th);
+                    const Extent tz = extent(printed, x0, x1 + 2, ty, ty + th);
+                    if (o == name) {
+                        EXPECT_NEAR(tz.left, tp.left, slack) << said << " name";
+                    } else {
+                        EXPECT_NEAR(tz.right, tp.right, slack) << said << " price";
+                    }
+                }
+                std::remove((label + ".png").c_str());
+                std::remove((label + ".pgm").c_str());
+            }
+        }
+    }
+}
+
+}  // namespace
