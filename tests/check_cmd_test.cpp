@@ -1,0 +1,150 @@
+// The check command: the report lines, the quantity count and the verdict.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cli_run.h"
+#include "support/messages.h"
+
+namespace {
+
+RunResult tagmint(const std::vector<std::string> &args) { return run_program(TAGMINT_BIN, args); }
+
+std::string write_file(const std::string &name, const std::string &text) {
+    const std::string path = testing::TempDir() + "check_cmd_" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+std::string latin_only(const char *bad, int len) {
+    char buf[320];
+    std::snprintf(buf, sizeof buf, lbl_text(msg_latin_only), len, bad);
+    return buf;
+}
+
+// Twelve rows; rows 3 and 7 (from 0) hold Greek names; the quantity column
+// has 0 in rows 2 and 5, a blank in row 9, and `bad` in row 10.
+std::string twelve_rows(const std::string &bad) {
+    std::string csv = "Name,Price,Qty\n";
+    for (int i = 0; i < 12; i++) {
+        std::string name = "Item " + std::to_string(i);
+        if (i == 3) name = "\xCE\xA6\xCE\xB1\xCE\xBA\xCE\xAD\xCF\x82";  // Greek "lentils"
+        if (i == 7) name = "Feta \xCE\xA0\xCE\x9F\xCE\xA0";           // Latin, then Greek
+        std::string qty = std::to_string(i % 4 + 1);
+        if (i == 2 || i == 5) qty = "0";
+        if (i == 9) qty = "";
+        if (i == 10) qty = bad;
+        csv += name + "," + std::to_string(i) + ".50," + qty + "\n";
+    }
+    return csv;
+}
+
+TEST(CheckCommand, GreekRowsAndAnUnusableQuantity) {
+    const std::string csv = write_file("greek.csv", twelve_rows("abc"));
+    RunResult r = tagmint({"check", "--csv", csv, "--quantity-column", "Qty"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, csv + ": 3 columns, 12 rows\n"
+                     "  Name     <- Name\n"
+                     "  Price    <- Price\n"
+                     "  row 3: " + latin_only("\xCE\xA6", 2) + "\n"
+                     "  row 7: " + latin_only("\xCE\xA0", 2) + "\n"
+                     "  quantity: data row 11: quantity \"abc\" is not a number\n"
+                     "3 of 12 rows cannot print as laid out\n");
+}
+
+TEST(CheckCommand, QuantitySkippedAndPrintedOnce) {
+    const std::string csv = write_file("qty.csv", twelve_rows("2"));
+    // Labels: i % 4 + 1 for every row but the zeros (2, 5) and the blank (9, once).
+    int labels = 0;
+    for (int i = 0; i < 12; i++) labels += i == 2 || i == 5 ? 0 : i == 9 ? 1 : i == 10 ? 2 : i % 4 + 1;
+    RunResult r = tagmint({"check", "--csv", csv, "--quantity-column", "Qty", "--rows", "0:2"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, csv + ": 3 columns, 12 rows\n"
+                     "  Name     <- Name\n"
+                     "  Price    <- Price\n"
+                     "  row 3: " + latin_only("\xCE\xA6", 2) + "\n"
+                     "  row 7: " + latin_only("\xCE\xA0", 2) + "\n"
+                     "  quantity: " + std::to_string(labels) + " labels from 12 rows, 2 skipped, 1 printed once\n"
+                     "2 of 12 rows cannot print as laid out\n");
+}
+
+TEST(CheckCommand, EverythingRendersAndQuantityForms) {
+    const std::string csv = write_file("ok.csv", "Name,Price,Barcode,Qty\nTea,1.00,4006381333931,3\nRice,2.00,RICE-5,1\n");
+    RunResult r = tagmint({"check", "--csv", csv, "--layout", "price-barcode"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, csv + ": 4 columns, 2 rows\n"
+                     "  Name     <- Name\n"
+                     "  Price    <- Price\n"
+                     "  Barcode  <- Barcode\n"
+                     "all 2 rows render\n");
+    r = tagmint({"check", "--csv", csv, "--quantity-column", "Qty"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("  quantity: 4 labels from 2 rows\nall 2 rows render\n"), std::string::npos) << r.out;
+    // A quantity column that does not exist is one problem.
+    r = tagmint({"check", "--csv", csv, "--quantity-column", "Menge"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.out.find("  quantity: no column is named \"Menge\"\n1 of 2 rows cannot print as laid out\n"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(CheckCommand, BarcodeRowsExplainTheirFault) {
+    const std::string csv = write_file("codes.csv",
+                                       "Name,Price,EAN\n"
+                                       "Tea,1.00,4006381333931\n"
+                                       "Rice,2.00,\n"
+                                       "Oats,3.00,4006381333932\n");
+    RunResult r = tagmint({"check", "--csv", csv, "--layout", "price-barcode"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.out.find("  Barcode  <- EAN\n  row 1: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  row 2: The EAN-13 check digit is wrong"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("2 of 3 rows cannot print as laid out\n"), std::string::npos) << r.out;
+}
+
+TEST(CheckCommand, PlaceholderStopsBeforeAnyRow) {
+    const std::string csv = write_file("noprice.csv", "Name,Barcode\n\xCE\xA9,1\n");
+    RunResult r = tagmint({"check", "--csv", csv});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, csv + ": 2 columns, 1 rows\n"
+                     "  Name     <- Name\n"
+                     "  Price    <- no column: name a column Price\n"
+                     "cannot print: a label would show the field name in braces\n");
+}
+
+TEST(CheckCommand, DroppedShopRows) {
+    const std::string one = write_file("shop1.csv",
+                                       "Handle,Title,Variant Price,Image Src\n"
+                                       "tea,Green tea,3.49,\n"
+                                       "tea,,,http://example.com/tea.jpg\n");
+    RunResult r = tagmint({"check", "--csv", one});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find(": 4 columns, 1 rows\n  1 row skipped: no price, SKU or barcode\n"), std::string::npos) << r.out;
+    const std::string two = write_file("shop2.csv",
+                                       "Handle,Title,Variant Price,Image Src\n"
+                                       "tea,Green tea,3.49,\n"
+                                       "tea,,,http://example.com/tea.jpg\n"
+                                       "tea,,,http://example.com/tea2.jpg\n");
+    r = tagmint({"check", "--csv", two});
+    EXPECT_NE(r.out.find("  2 rows skipped: no price, SKU or barcode\n"), std::string::npos) << r.out;
+}
+
+TEST(CheckCommand, UnusableInputs) {
+    RunResult r = tagmint({"check"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tagmint: --csv is required\n");
+    const std::string csv = write_file("layout.csv", "Name,Price\nTea,1\n");
+    r = tagmint({"check", "--csv", csv, "--layout", "fancy"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tagmint: unknown layout fancy (see: tagmint layouts)\n");
+    EXPECT_EQ(r.out, "");
+    const std::string missing = testing::TempDir() + "check_cmd_missing.csv";
+    r = tagmint({"check", "--csv", missing});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("tagmint: " + missing + ": ", 0), 0u) << r.err;
+}
+
+}  // namespace
