@@ -25,7 +25,7 @@ namespace {
 
 RunResult tagmint(const std::vector<std::string> &args) { return run_program(TAGMINT_BIN, args); }
 
-std::string temp_path(const std::string &name) { return testing::TempDir() + "barcode_cmd_" + name; }
+std::string temp_path(const std::string &name) { return testing::TempDir() + "barcode_cmd_" + std::to_string(getpid()) + "_" + name; }
 
 std::string zbar(const std::string &png) {
     RunResult r = run_program("/usr/bin/zbarimg", {"--nodbus", "--raw", "-q", "-Supca.enable", png});

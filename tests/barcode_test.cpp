@@ -435,7 +435,8 @@ TEST(Ean13, SampleValueWithComputedCheckDigit) {
 
 TEST(Ean13UpcA, MatchZint) {
     const char *ean[] = {"400638133393", "4006381333931", "000000000000", "123456789012", "978020137962",
-                         "590123412345", "871125300120", "761234567890", "297654321001", "867530900000"};
+                         "590123412345", "871125300120", "761234567890", "297654321001", "867530900000",
+                         "312345678901", "654321098765"};  // every first digit selects its own number sets
     for (const char *v : ean) expect_matches_zint(ean13, 13, 7, v);
     const char *upc[] = {"03600029145", "036000291452", "12345678901", "00000000000", "98765432109"};
     for (const char *v : upc) expect_matches_zint(upca, 34, 9, v);

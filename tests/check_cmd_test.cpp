@@ -13,9 +13,22 @@ namespace {
 
 RunResult tagmint(const std::vector<std::string> &args) { return run_program(TAGMINT_BIN, args); }
 
+// Every file a test writes is removed when the test program ends.
+std::vector<std::string> &written() {
+    static std::vector<std::string> paths;
+    return paths;
+}
+struct RemoveWritten : testing::Environment {
+    void TearDown() override {
+        for (const std::string &p : written()) std::remove(p.c_str());
+    }
+};
+testing::Environment *const remove_written = testing::AddGlobalTestEnvironment(new RemoveWritten);
+
 std::string write_file(const std::string &name, const std::string &text) {
-    const std::string path = testing::TempDir() + "check_cmd_" + name;
+    const std::string path = testing::TempDir() + "check_cmd_" + std::to_string(getpid()) + "_" + name;
     std::ofstream(path, std::ios::binary) << text;
+    written().push_back(path);
     return path;
 }
 
@@ -141,7 +154,7 @@ TEST(CheckCommand, UnusableInputs) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "tagmint: unknown layout fancy (see: tagmint layouts)\n");
     EXPECT_EQ(r.out, "");
-    const std::string missing = testing::TempDir() + "check_cmd_missing.csv";
+    const std::string missing = testing::TempDir() + "check_cmd_" + std::to_string(getpid()) + "_missing.csv";
     r = tagmint({"check", "--csv", missing});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.rfind("tagmint: " + missing + ": ", 0), 0u) << r.err;

@@ -17,7 +17,10 @@ using cupsd_harness::write_file;
 
 RunResult tagmint(std::vector<std::string> args) { return run_program(TAGMINT_BIN, args); }
 
-std::string temp(const std::string &name) { return testing::TempDir() + "job_cmd_" + name; }
+// Names of this process alone: other builds may run the same tests at once.
+std::string temp(const std::string &name) {
+    return testing::TempDir() + "job_cmd_" + std::to_string(getpid()) + "_" + name;
+}
 
 bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "cli_run.h"
 #include "printer/job_options.h"
 #include "render/bitmap.h"
@@ -70,7 +72,7 @@ inline std::string job_string(const ByteBuffer &b) {
 inline std::string zbar_read(const Picture &p, const std::string &name) {
     const int scale = 2, border = 20;
     const int w = p.width * scale + 2 * border, h = p.height * scale + 2 * border;
-    const std::string path = testing::TempDir() + name + ".pgm";
+    const std::string path = testing::TempDir() + name + "_" + std::to_string(getpid()) + ".pgm";
     FILE *f = lbl_fopen(path.c_str(), "wb");
     if (!f) return "";
     std::fprintf(f, "P5\n%d %d\n255\n", w, h);

@@ -3,6 +3,7 @@
 #include "printer/job.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,7 +55,7 @@ TEST(Job, DispatchAndTheTrailingNul) {
         ASSERT_EQ(encode_job(c.proto, &t, tbl.get(), 0, 2, nullptr, &b), st_ok);
         EXPECT_EQ(std::string(reinterpret_cast<char *>(b.data), b.length),
                   std::string(reinterpret_cast<char *>(data), length));
-        const std::string path = testing::TempDir() + "job_test_stream";
+        const std::string path = testing::TempDir() + std::to_string(getpid()) + "_job_test_stream";
         FILE *f = lbl_fopen(path.c_str(), "wb");
         ASSERT_EQ(lbl_write_job(c.proto, &t, tbl.get(), 0, 2, f), st_ok);
         std::fclose(f);
@@ -109,7 +110,7 @@ TEST(Job, FailuresHandNothingOutAndWriteNothing) {
     EXPECT_EQ(lbl_write_job_bytes(proto_dymo_lw, &t, tbl.get(), 0, 1, &data, &length), st_range);
     EXPECT_EQ(data, nullptr);
     EXPECT_EQ(length, 0u);
-    const std::string path = testing::TempDir() + "job_test_failed";
+    const std::string path = testing::TempDir() + std::to_string(getpid()) + "_job_test_failed";
     FILE *f = lbl_fopen(path.c_str(), "wb");
     EXPECT_EQ(lbl_write_job_ex(proto_dymo_lw, &t, tbl.get(), 0, 1, nullptr, f), st_range);
     std::fclose(f);
@@ -118,7 +119,7 @@ TEST(Job, FailuresHandNothingOutAndWriteNothing) {
 }
 
 TEST(Job, WriteFile) {
-    const std::string path = testing::TempDir() + "job_test_file";
+    const std::string path = testing::TempDir() + std::to_string(getpid()) + "_job_test_file";
     const std::string bytes("a\0\x1b\x0c" "b", 5);
     ASSERT_EQ(lbl_print_write_file(path.c_str(), bytes.data(), bytes.size()), st_ok);
     EXPECT_EQ(read_all(path), bytes);

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -193,6 +194,7 @@ TEST(Load, SignatureNotNameChoosesTheWorkbookReader) {
     Loaded l = load(path);
     EXPECT_EQ(l.status, st_format);
     EXPECT_NE(l.message, "");
+    EXPECT_NE(l.message, "not an Excel workbook (an .xlsx is a zip file)");
     std::remove(path.c_str());
     // Seven of the eight compound-document bytes are just text.
     path = write_file("ole.csv", "\xD0\xCF\x11\xE0\xA1\xB1\x1A");
@@ -289,4 +291,51 @@ TEST(Load, ShopifyNeedsHandleTitleAndVariantPrice) {
     Table empty{};
     lbl_table_shopify_rows(&empty);
     EXPECT_EQ(empty.rows, 0);
+}
+
+TEST(Load, CompoundDocumentsAreRefusedByTheWorkbookReader) {
+    const std::string ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    std::string encrypted = ole + std::string(40, '\0');
+    for (char ch : std::string("EncryptedPackage")) encrypted += std::string{ch, '\0'};
+    encrypted += std::string(16, '\0');
+    struct {
+        const char *name;
+        std::string bytes;
+        const char *message;
+    } cases[] = {
+        {"old.xls", ole + std::string(12, '\0'), "old Excel format (.xls): save it as .xlsx first"},
+        {"old_named.xlsx", ole + std::string(12, '\0'), "old Excel format (.xls): save it as .xlsx first"},
+        {"locked.xlsx", encrypted, "password-protected workbook"},
+    };
+    for (const auto &c : cases) {
+        std::string path = write_file(c.name, c.bytes);
+        Loaded l = load(path);
+        EXPECT_EQ(l.status, st_format) << c.name;
+        EXPECT_EQ(l.message, c.message) << c.name;
+        std::remove(path.c_str());
+    }
+}
+
+// A workbook written by openpyxl: the ZIP branch reads it whole, and the shop
+// export clean-up runs on workbooks as on text.
+TEST(Load, WorkbookLoadsAndIsReshaped) {
+    std::string path = temp_path("shop.xlsx");
+    std::string cmd =
+        "/usr/bin/python3 -c 'import openpyxl, sys\n"
+        "wb = openpyxl.Workbook(); ws = wb.active\n"
+        "ws.append([\"Handle\", \"Title\", \"Option1 Value\", \"Variant Price\", \"Variant Barcode\"])\n"
+        "ws.append([\"tee\", \"Tee\", \"Red\", \"9.50\", \"4006381333931\"])\n"
+        "ws.append([\"tee\", None, \"Blue\", \"9.50\", \"4006381333948\"])\n"
+        "ws.append([\"tee\", None, None, None, None, \"https://example.com/tee.jpg\"])\n"
+        "wb.save(sys.argv[1])' " +
+        path;
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    Loaded l = load(path);
+    ASSERT_EQ(l.status, st_ok) << l.message;
+    EXPECT_EQ(column_values(l.table, "Title"), (std::vector<std::string>{"Tee - Red", "Tee - Blue"}));
+    EXPECT_EQ(column_values(l.table, "Variant Barcode"),
+              (std::vector<std::string>{"4006381333931", "4006381333948"}));
+    EXPECT_EQ(l.table.dropped_rows, 1);
+    lbl_table_free(&l.table);
+    std::remove(path.c_str());
 }

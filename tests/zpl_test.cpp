@@ -263,3 +263,216 @@ TEST(Zpl, AppendsToWhatTheBufferHoldsAndCutsTheRangeAtTheTableEnd) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Independent check: jobs rendered by zpl-renderer-js (an npm package, run
+// offline under Node) must show readable barcodes where the preview puts
+// them and texts at their anchor edges. The renderer has no ^BU and
+// mishandles a >5 switch inside ^BC, so the checks use Code 128 values of
+// code set C only or B only, and EAN-13.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "cli_run.h"
+#include "render/render.h"
+
+namespace {
+
+std::string slurp(const std::string &path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// The renderer installed (once per build folder) from tests/zpl's lock file.
+std::string renderer_dir(std::string *why) {
+    std::string bin = TAGMINT_BIN;
+    const std::string dir = bin.substr(0, bin.rfind('/')) + "/zpl-renderer";
+    const std::string src = std::string(TAGMINT_SOURCE_DIR) + "/tests/zpl";
+    const std::string script = "mkdir -p '" + dir + "' && cd '" + dir + "' && cp '" + src + "/package.json' '" + src +
+                               "/package-lock.json' '" + src +
+                               "/render.mjs' . && { [ -d node_modules/zpl-renderer-js ] || "
+                               "flock /tmp/tagmint-zpl-renderer.lock npm ci --no-audit --no-fund --loglevel=error; }";
+    const RunResult r = run_program("/bin/sh", {"-c", script});
+    if (r.status != 0) *why = "npm ci failed: " + r.out + r.err;
+    return dir;
+}
+
+// A grey image read from a binary PGM; ink is any pixel below 128.
+struct Grey {
+    int width = 0, height = 0;
+    std::string pixels;
+    bool ink(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height && static_cast<uint8_t>(pixels[y * width + x]) < 128;
+    }
+};
+
+Grey read_pgm(const std::string &path) {
+    Grey g;
+    const std::string s = slurp(path);
+    int used = 0;
+    if (std::sscanf(s.c_str(), "P5\n%d %d\n255\n%n", &g.width, &g.height, &used) == 2 && used > 0)
+        g.pixels = s.substr(static_cast<size_t>(used));
+    if (g.pixels.size() < static_cast<size_t>(g.width) * g.height) g.width = g.height = 0;
+    return g;
+}
+
+Grey grey_of(const Bitmap &bm) {
+    Grey g;
+    g.width = bm.width;
+    g.height = bm.height;
+    g.pixels.assign(static_cast<size_t>(bm.width) * bm.height, '\xff');
+    for (int y = 0; y < bm.height; ++y)
+        for (int x = 0; x < bm.width; ++x)
+            if (lbl_bitmap_get(&bm, x, y)) g.pixels[static_cast<size_t>(y) * bm.width + x] = 0;
+    return g;
+}
+
+// Ink extent of rows y0..y1-1 within columns x0..x1-1: left, right, top.
+struct Extent {
+    int left = -1, right = -1, top = -1;
+};
+Extent extent(const Grey &g, int x0, int x1, int y0, int y1) {
+    Extent e;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (g.ink(x, y)) {
+                if (e.top < 0) e.top = y;
+                if (e.left < 0 || x < e.left) e.left = x;
+                if (x > e.right) e.right = x;
+            }
+    return e;
+}
+
+// First row at or below y0 with at least 12 ink edges: the top of the bars.
+int bars_top(const Grey &g, int y0) {
+    for (int y = std::max(y0, 0); y < g.height; ++y) {
+        int edges = 0;
+        for (int x = 1; x < g.width; ++x) edges += g.ink(x, y) != g.ink(x - 1, y);
+        if (edges >= 12) return y;
+    }
+    return -1;
+}
+
+TEST(ZplRenderer, BarcodesReadAndLandWhereThePreviewPutsThem) {
+    std::string why;
+    const std::string dir = renderer_dir(&why);
+    ASSERT_EQ(why, "");
+    const struct {
+        Symbology sym;
+        std::vector<std::string> values;
+    } runs[] = {
+        {sym_code128, {"12345678", "ABC-123", "0123456789012345", "Tag~mint_^"}},
+        {sym_ean13, {"4006381333931", "590123412345"}},
+    };
+    for (int32_t dpi : {203, 300}) {
+        for (const auto &run : runs) {
+            std::vector<std::vector<std::string>> rows;
+            for (const std::string &v : run.values) rows.push_back({"Green tea, 20 bags", "3.49", v});
+            TestTable tbl({"Name", "Price", "Barcode"}, rows);
+            Template t;
+            lbl_template_init(&t, "2x1", dpi, 50.8f, 25.4f);
+            ASSERT_EQ(lbl_template_apply(&t, "price-barcode", tbl.get()), 0);
+            const TemplateObject *name = nullptr, *price = nullptr, *code = nullptr;
+            for (int i = 0; i < t.object_count; ++i) {
+                TemplateObject *o = &t.objects[i];
+                if (o->kind == kind_barcode) {
+                    o->symbology = run.sym;
+                    code = o;
+                } else if (o->kind == kind_text && o->column == 0) {
+                    name = o;
+                } else if (o->kind == kind_text && o->column == 1) {
+                    price = o;
+                }
+            }
+            ASSERT_TRUE(name && price && code);
+            ASSERT_EQ(name->align, align_left);
+            ASSERT_EQ(price->align, align_right);
+
+            const std::string prefix = testing::TempDir() + "zpl_render_" + std::to_string(getpid()) + "_" + std::to_string(dpi) + "_" +
+                                       std::to_string(static_cast<int>(run.sym));
+            ByteBuffer b{};
+            ASSERT_EQ(lbl_zpl_write(&t, tbl.get(), 0, tbl.get()->rows, nullptr, &b), st_ok);
+            std::ofstream(prefix + ".zpl", std::ios::binary).write(reinterpret_cast<char *>(b.data),
+                                                                    static_cast<std::streamsize>(b.length));
+            lbl_buf_free(&b);
+            const RunResult r = run_program("/usr/bin/node", {dir + "/render.mjs", prefix + ".zpl", prefix, "50.8",
+                                                              "25.4", dpi == 203 ? "8" : "12"});
+            ASSERT_EQ(r.status, 0) << r.err;
+            ASSERT_EQ(r.out, std::to_string(run.values.size()) + "\n");
+
+            std::remove((prefix + ".zpl").c_str());
+            for (size_t i = 0; i < run.values.size(); ++i) {
+                const std::string label = prefix + "-" + std::to_string(i);
+                const std::string said = label + " " + run.values[i];
+                const RunResult z = run_program("/usr/bin/zbarimg", {"--raw", "-q", label + ".png"});
+                std::string expected = run.values[i];
+                if (run.sym == sym_ean13 && expected.size() == 12) expected += std::to_string(gs1_check_digit(expected.c_str()));
+                EXPECT_EQ(z.out, expected + "\n") << said;
+
+                Bitmap bm;
+                ASSERT_EQ(lbl_render_row(&t, tbl.get(), static_cast<int32_t>(i), &bm), st_ok);
+                const Grey preview = grey_of(bm);
+                lbl_bitmap_free(&bm);
+                Grey printed = read_pgm(label + ".pgm");
+                ASSERT_GT(printed.width, 0) << said;
+                // The renderer takes whole dots per mm (8 or 12), so its media
+                // can be wider than ^PW, which it centres on the media as a
+                // printer does; move its picture back to the label's origin.
+                const int shift = (printed.width - lbl_template_width_dots(&t)) / 2;
+                ASSERT_GE(shift, 0);
+                for (int y = 0; y < printed.height; ++y)
+                    printed.pixels.erase(static_cast<size_t>(y) * (printed.width - shift), shift);
+                printed.width -= shift;
+
+                // The bars: same top row and same left and right edge, to a dot.
+                const int y0 = lbl_mm_dots(code->y_mm, dpi);
+                const int top_p = bars_top(preview, y0), top_z = bars_top(printed, y0);
+                ASSERT_GE(top_p, 0) << said;
+                EXPECT_NEAR(top_z, top_p, 1) << said;
+                const Extent bars_p = extent(preview, 0, preview.width, top_p, top_p + 4);
+                const Extent bars_z = extent(printed, 0, printed.width, top_z, top_z + 4);
+                EXPECT_NEAR(bars_z.right - bars_z.left, bars_p.right - bars_p.left, 1) << said;
+                if (run.sym == sym_code128) {
+                    EXPECT_NEAR(bars_z.left, bars_p.left, 1) << said;
+                } else {
+                    // ^BE is not moved past its quiet zone: a printer sets the
+                    // leading digit there, this renderer starts the bars at
+                    // the field origin. Either way they lie between the
+                    // origin and the preview's bars.
+                    BarcodePattern p;
+                    ASSERT_EQ(barcode_encode(run.sym, run.values[i].c_str(), &p), st_ok);
+                    const int origin = bars_p.left - p.quiet_left * lbl_mm_dots(code->module_mm, dpi);
+                    EXPECT_GE(bars_z.left, origin - 1) << said;
+                    EXPECT_LE(bars_z.left, bars_p.left + 1) << said;
+                }
+
+                // Texts start at their anchor edge: the name's left, the
+                // price's right (the fonts differ, so only the edges compare).
+                const int slack = dpi / 50;
+                for (const TemplateObject *o : {name, price}) {
+                    const int x0 = lbl_mm_dots(o->x_mm, dpi), x1 = x0 + lbl_mm_dots(o->width_mm, dpi);
+                    const int ty = lbl_mm_dots(o->y_mm, dpi), th = lbl_mm_dots(o->size_mm, dpi) * 2;
+                    const Extent tp = extent(preview, x0, x1 + 2, ty, ty + th);
+                    const Extent tz = extent(printed, x0, x1 + 2, ty, ty + th);
+                    if (o == name) {
+                        EXPECT_NEAR(tz.left, tp.left, slack) << said << " name";
+                    } else {
+                        EXPECT_NEAR(tz.right, tp.right, slack) << said << " price";
+                    }
+                }
+                std::remove((label + ".png").c_str());
+                std::remove((label + ".pgm").c_str());
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -23,3 +23,9 @@ echo "== layouts"
 echo
 echo "== example spreadsheet: $example"
 cat "$example"
+echo
+echo "== the main job: ZPL for a Zebra ZD230 from $example"
+mkdir -p build/example
+"$tagmint" job --csv "$example" --printer zebra-zd230 --layout price-barcode --quantity-column Quantity \
+  --out build/example/labels.zpl
+head -n 12 build/example/labels.zpl

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "sheet/delimited.h"
+#include "sheet/xlsx.h"
 #include "sheet/xml.h"
 #include "support/platform.h"
 
@@ -33,14 +34,6 @@ bool ends_with_folded(const char *path, size_t path_len, const char *ext) {
 
 const unsigned char ole2_signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
-Status read_workbook(Table *table, const uint8_t *bytes, size_t length, MessageSink *sink) {
-    (void)bytes;
-    (void)length;
-    std::memset(table, 0, sizeof *table);
-    message_sink_say(sink, msg_not_xlsx_zip);
-    return st_format;
-}
-
 // A ZIP container or compound document, read whole and handed to the
 // workbook reader.
 Status load_container(Table *table, const char *path, MessageSink *sink) {
@@ -61,7 +54,8 @@ Status load_container(Table *table, const char *path, MessageSink *sink) {
     case read_no_memory:
         return out_of_memory;
     }
-    Status st = read_workbook(table, reinterpret_cast<const uint8_t *>(bytes), length, sink);
+    Status st = lbl_table_load_xlsx_bytes(table, reinterpret_cast<const uint8_t *>(bytes), length, sink->buffer,
+                                          sink->size);
     std::free(bytes);
     if (st != st_ok) return st;
     lbl_table_shopify_rows(table);

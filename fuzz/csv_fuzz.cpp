@@ -1,0 +1,32 @@
+// The delimited text reader on arbitrary bytes: every input must give a table
+// or a refusal, and a table must keep its shape.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "sheet/delimited.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    // A copy of exactly the input, so reads past the end are caught.
+    char *bytes = static_cast<char *>(std::malloc(size ? size : 1));
+    if (!bytes) return 0;
+    if (size) std::memcpy(bytes, data, size);
+    Table t{};
+    char msg[128];
+    Status st = lbl_table_load_csv_string(&t, bytes, size, msg, sizeof msg);
+    if (st == st_ok) {
+        if (t.columns < 1 || t.rows < 0 || !t.header || (t.rows > 0) != (t.cells != nullptr)) std::abort();
+        for (int32_t c = 0; c < t.columns; c++)
+            if (!t.header[c]) std::abort();
+        for (int32_t r = 0; r < t.rows; r++)
+            for (int32_t c = 0; c < t.columns; c++)
+                if (!t.cells[static_cast<size_t>(r) * static_cast<size_t>(t.columns) + static_cast<size_t>(c)])
+                    std::abort();
+    } else {
+        Table zero{};
+        if (std::memcmp(&t, &zero, sizeof t) != 0) std::abort();
+    }
+    lbl_table_free(&t);
+    std::free(bytes);
+    return 0;
+}
