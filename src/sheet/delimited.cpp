@@ -8,29 +8,8 @@
 #include "sheet/xml.h"
 #include "support/platform.h"
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 namespace {
 
-// Large buffers (the file's bytes, the list of cells) are touched once from
-// start to end right after they are allocated. Asking for huge pages where
-// the system offers them on request saves most of the page faults, which
-// otherwise cost as much as the splitting itself. Only a hint: nothing
-// depends on it.
-void prefer_huge_pages(void *p, size_t size) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    const size_t huge = size_t{2} << 20;
-    if (size < 2 * huge) return;
-    uintptr_t start = (reinterpret_cast<uintptr_t>(p) + huge - 1) & ~(huge - 1);
-    uintptr_t end = (reinterpret_cast<uintptr_t>(p) + size) & ~(huge - 1);
-    if (end > start) madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
-#else
-    (void)p;
-    (void)size;
-#endif
-}
 
 // Data cells a delimited text may turn into. Short rows are padded up to
 // the header's width, so a wide header over many short lines would ask for
@@ -56,7 +35,7 @@ bool list_grow(StringList *list, size_t first_capacity) {
     if (!p) return false;
     list->items = static_cast<char **>(p);
     list->capacity = cap;
-    prefer_huge_pages(p, cap * sizeof(char *));
+    lbl_prefer_huge_pages(p, cap * sizeof(char *));
     return true;
 }
 
@@ -417,7 +396,7 @@ ReadWhole read_whole_file(const char *path, char **bytes, size_t *length) {
         std::fclose(f);
         return read_no_memory;
     }
-    prefer_huge_pages(buffer, static_cast<size_t>(size) + 1);
+    lbl_prefer_huge_pages(buffer, static_cast<size_t>(size) + 1);
     size_t got = std::fread(buffer, 1, static_cast<size_t>(size), f);
     std::fclose(f);
     buffer[got] = '\0';
