@@ -38,6 +38,12 @@ cmds=("$work/xlsx_load $book"
 if command -v soffice >/dev/null; then
   cmds+=("soffice --headless --convert-to csv --outdir $work $book")
 fi
-hyperfine -w 1 -r 5 --export-markdown "$work/times.md" "${cmds[@]}"
+hyperfine -w 1 -r 5 --export-markdown "$work/times.md" --export-json "$work/times.json" "${cmds[@]}"
 cat "$work/times.md"
+# CPU time (user + system) is the steadier figure on a shared machine.
+/usr/bin/python3 - "$work/times.json" <<'PY'
+import json, sys
+for r in json.load(open(sys.argv[1]))["results"]:
+    print("%-60.60s user %.3f s  sys %.3f s  user+sys %.3f s" % (r["command"], r["user"], r["system"], r["user"] + r["system"]))
+PY
 /usr/bin/time -v "$work/xlsx_load" "$book" 2>&1 | grep -E 'Maximum resident|Elapsed'

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "queue_cupsd.h"
+#include "cupsd_harness.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ class CupsSubmitServer : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string why;
-        ASSERT_TRUE(start_queue_cupsd(&cups_, {"zebra", "Brother_QL_820NWB"}, &why)) << why;
+        ASSERT_TRUE(cups_.start(&why, {"zebra", "Brother_QL_820NWB"})) << why;
     }
     Cupsd cups_;
 };

@@ -4,7 +4,7 @@
 // cupsd in the foreground on 127.0.0.1 with a port of its own plus a Unix
 // socket (no browsing, no sharing, logs in the folder), waits until it
 // answers, and points this process (and every child it starts) at it:
-// CUPS_SERVER=127.0.0.1:PORT, an empty HOME, CUPS_SERVERROOT at an empty
+// CUPS_SERVER=localhost:PORT, an empty HOME, CUPS_SERVERROOT at an empty
 // folder, no LPDEST or PRINTER. stop() (also run by the destructor) ends
 // cupsd by its PID, restores the environment and removes the folder.
 //
@@ -15,7 +15,7 @@
 //
 //     Cupsd cups;
 //     std::string why;
-//     if (!cups.start(&why, {"zebra"})) GTEST_SKIP() << why;  // or FAIL()
+//     ASSERT_TRUE(cups.start(&why, {"zebra"})) << why;
 //     (or later: ASSERT_TRUE(cups.add_queue("tsc", &why)) << why;)
 //     ... submit a raw job to "zebra" (libcups or the tagmint binary) ...
 //     std::string bytes;
@@ -247,8 +247,12 @@ public:
         dir_.clear();
     }
 
-    // "127.0.0.1:PORT", the value of CUPS_SERVER while running.
-    std::string server() const { return "127.0.0.1:" + std::to_string(port_); }
+    // "localhost:PORT", the value of CUPS_SERVER while running. The scheduler
+    // names itself localhost in every printer URI, and libcups 2.4 takes a
+    // connection to a server of any other name (127.0.0.1 included) for a
+    // direct connection to the device, so raw jobs would fail with "The
+    // printer or class does not exist."
+    std::string server() const { return "localhost:" + std::to_string(port_); }
     const std::string &dir() const { return dir_; }
     pid_t pid() const { return pid_; }
 

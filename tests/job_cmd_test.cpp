@@ -174,11 +174,7 @@ TEST(PrintCommand, DryRunWritesTheFileAndSendsNothing) {
 TEST(PrintCommand, QueueGetsExactlyTheJobBytes) {
     cupsd_harness::Cupsd cups;
     std::string why;
-    if (!cups.start(&why, {"labels"})) GTEST_SKIP() << why;
-    // libcups sends a job to the queue's device URI instead of the scheduler
-    // when the connection's host name ("localhost", from the queue's URI)
-    // differs from the configured server; name the server the same way.
-    setenv("CUPS_SERVER", ("localhost:" + cups.server().substr(cups.server().find(':') + 1)).c_str(), 1);
+    ASSERT_TRUE(cups.start(&why, {"labels"})) << why;
     const std::string csv = products("print", 3, {"2", "1", "0"});
     const struct {
         const char *printer;

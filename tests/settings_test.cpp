@@ -143,7 +143,13 @@ TEST_F(Settings, GetFindsTheKeysLine) {
         EXPECT_EQ(lbl_settings_get(path_.c_str(), c.key, buf, sizeof buf), c.result);
         EXPECT_STREQ(buf, c.value);
     }
+    // A missing path or key still leaves the buffer empty.
+    std::strcpy(buf, "junk");
     EXPECT_EQ(lbl_settings_get(path_.c_str(), nullptr, buf, sizeof buf), -1);
+    EXPECT_STREQ(buf, "");
+    std::strcpy(buf, "junk");
+    EXPECT_EQ(lbl_settings_get(nullptr, "size", buf, sizeof buf), -1);
+    EXPECT_STREQ(buf, "");
     EXPECT_EQ(lbl_settings_get(path_.c_str(), "size", buf, 0), -1);
     EXPECT_EQ(lbl_settings_get((dir_ + "/missing").c_str(), "size", buf, sizeof buf), -1);
     put(path_, "");

@@ -280,11 +280,14 @@ TEST(TemplateRecord, InitApplyAdd) {
     lbl_template_init(nullptr, "x", 300, 1, 1);
 
     ASSERT_EQ(lbl_template_apply(&t, "price", nullptr), 0);
+    // A null id is refused without touching the template.
+    EXPECT_EQ(lbl_template_apply(&t, nullptr, nullptr), 1);
+    EXPECT_EQ(t.object_count, 2);
+    EXPECT_STREQ(t.objects[1].text, "{Price}");
     EXPECT_EQ(lbl_template_apply(&t, "Price", nullptr), 1);
     EXPECT_EQ(t.object_count, 0);
     EXPECT_EQ(t.objects[0].kind, 0);
     EXPECT_EQ(t.objects[0].x_mm, 0.0f);
-    EXPECT_EQ(lbl_template_apply(&t, nullptr, nullptr), 1);
     EXPECT_EQ(lbl_template_apply(nullptr, "price", nullptr), 1);
 
     EXPECT_EQ(lbl_template_add(nullptr, kind_rule), nullptr);

@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "queue_cupsd.h"
+#include "cupsd_harness.h"
 
 namespace {
 
@@ -137,7 +137,7 @@ TEST_F(Worker, WithoutAThreadTheSendRunsBeforeStartReturns) {
 TEST_F(Worker, ModeZeroSendsThroughCups) {
     cupsd_harness::Cupsd cups;
     std::string why;
-    ASSERT_TRUE(start_queue_cupsd(&cups, {"Zebra_ZD230"}, &why)) << why;
+    ASSERT_TRUE(cups.start(&why, {"Zebra_ZD230"})) << why;
     lbl_send_emulate(0);
 
     std::string data("^XA\0\x1b\x0c^XZ", 9);

@@ -96,6 +96,32 @@ TEST(Xml, EveryPieceSizeGivesTheSameEvents) {
     }
 }
 
+// Uncommon tag forms: blanks around '/', a NUL in a name or value, a name
+// with '=', a '>' inside a value, an end tag with more after its name. Each
+// gives the same events whole and byte by byte.
+TEST(Xml, UncommonTagForms) {
+    const struct {
+        std::string doc, events;
+    } cases[] = {
+        {"<a b=\"1\" / x>", "<a b=1></a>"},
+        {"<a b=\"1\"/junk>", "<a b=1></a>"},
+        {std::string("<p:e\0x:y a=\"1\"/>", 16), "<e a=1></e>"},
+        {std::string("<a b\0=\"1\">", 10), "<a b=1>"},
+        {std::string("<a v=\"1\0&lt;2\">", 15), "<a v=1>"},
+        {"<r></a b></r>", "<r></a></r>"},
+        {"<a b=\"x>y\"c='&amp;'>", "<a b=x>y c=&>"},
+        {"<a=b x=\"1\">", "<a=b x=1>"},
+    };
+    for (const auto &c : cases) {
+        for (size_t piece : {size_t(1) << 20, size_t(1)}) {
+            Parse run = tokenize(c.doc, piece);
+            EXPECT_EQ(run.result, 0) << c.events;
+            EXPECT_FALSE(run.ended_early) << c.events;
+            EXPECT_EQ(joined(run), c.events) << piece;
+        }
+    }
+}
+
 TEST(Xml, Entities) {
     struct Case {
         const char *in, *out;

@@ -29,3 +29,9 @@ mkdir -p build/example
 "$tagmint" job --csv "$example" --printer zebra-zd230 --layout price-barcode --quantity-column Quantity \
   --out build/example/labels.zpl
 head -n 12 build/example/labels.zpl
+echo
+echo "== check: does every row make a valid label?"
+"$tagmint" check --csv "$example" --printer zebra-zd230 --layout price-barcode --quantity-column Quantity
+echo
+echo "== preview of the first row"
+"$tagmint" preview --csv "$example" --printer zebra-zd230 --layout price-barcode --out build/example/label.png

@@ -273,10 +273,9 @@ constexpr LayoutDef layouts[] = {
 } // namespace
 
 int lbl_template_apply(Template *t, const char *layout_id, const Table *table) {
-    if (!t) return 1;
+    if (!t || !layout_id) return 1;
     std::memset(t->objects, 0, sizeof t->objects);
     t->object_count = 0;
-    if (!layout_id) return 1;
     const LayoutDef *def = nullptr;
     for (const LayoutDef &d : layouts)
         if (std::strcmp(d.id, layout_id) == 0) def = &d;

@@ -1,5 +1,6 @@
 #include "sheet/sheet_reader.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,30 +29,25 @@ void sheet_state_free(SheetState *state) {
 // ---- cell references and names ----
 
 const char *parse_cell_reference(const char *text, int32_t *row, int32_t *column) {
-    const char *p = text;
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
     int32_t col = 0;
-    int letters = 0;
-    for (;;) {
-        char c = *p;
-        if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
-        if (c < 'A' || c > 'Z') break;
-        if (++letters > 3) return nullptr;
-        col = col * 26 + (c - 'A' + 1);
-        p++;
+    const unsigned char *first = p;
+    for (unsigned letter; (letter = (unsigned)((*p | 0x20) - 'a')) < 26; p++) {
+        if (p - first == 3) return nullptr;  // a fourth letter
+        col = col * 26 + (int32_t)letter + 1;
     }
-    if (letters == 0) return nullptr;
+    if (p == first) return nullptr;
     int32_t r = 0;
-    int digits = 0;
-    while (*p >= '0' && *p <= '9') {
-        if (++digits > 8) return nullptr;
-        r = r * 10 + (*p - '0');
-        p++;
+    first = p;
+    for (unsigned digit; (digit = (unsigned)(*p - '0')) < 10; p++) {
+        if (p - first == 8) return nullptr;  // a ninth digit
+        r = r * 10 + (int32_t)digit;
     }
-    if (digits == 0) return nullptr;
+    if (p == first) return nullptr;
     if (col < 1 || col > 16384 || r < 1 || r > 1048576) return nullptr;
     *row = r - 1;
     *column = col - 1;
-    return p;
+    return reinterpret_cast<const char *>(p);
 }
 
 void cell_name(char *out, size_t size, int32_t row, int32_t column) {
@@ -95,7 +91,9 @@ static size_t put_text(char *out, size_t out_size, const char *text, size_t n) {
 // %.15g of v, written without an exponent.
 static size_t plain_g15(double v, char *out, size_t out_size) {
     char g[64];
-    int len = std::snprintf(g, sizeof g, "%.15g", v);
+    std::to_chars_result r = std::to_chars(g, g + sizeof g - 1, v, std::chars_format::general, 15);
+    *r.ptr = '\0';
+    int len = (int)(r.ptr - g);
     const char *e = std::strchr(g, 'e');
     if (!e) return put_text(out, out_size, g, (size_t)len);
     int exponent = std::atoi(e + 1);
@@ -136,6 +134,40 @@ static size_t plain_g15(double v, char *out, size_t out_size) {
     return o;
 }
 
+// Writes v (0 <= v < 10^width) as exactly width decimal digits.
+static char *put_fixed_digits(char *o, long v, int width) {
+    for (int i = width - 1; i >= 0; i--) {
+        o[i] = (char)('0' + v % 10);
+        v /= 10;
+    }
+    return o + width;
+}
+
+// A date "%04d-%02d-%02d", with " %02ld:%02ld:%02ld" when s (seconds into
+// the day) is not 0.
+static size_t put_date(char *out, size_t out_size, int64_t year, unsigned month, unsigned day, long s) {
+    if (year < 0 || year > 9999) {
+        if (s == 0) return (size_t)std::snprintf(out, out_size, "%04d-%02d-%02d", (int)year, (int)month, (int)day);
+        return (size_t)std::snprintf(out, out_size, "%04d-%02d-%02d %02ld:%02ld:%02ld", (int)year, (int)month,
+                                     (int)day, s / 3600, (s / 60) % 60, s % 60);
+    }
+    char text[24];
+    char *o = put_fixed_digits(text, (long)year, 4);
+    *o++ = '-';
+    o = put_fixed_digits(o, (long)month, 2);
+    *o++ = '-';
+    o = put_fixed_digits(o, (long)day, 2);
+    if (s != 0) {
+        *o++ = ' ';
+        o = put_fixed_digits(o, s / 3600, 2);
+        *o++ = ':';
+        o = put_fixed_digits(o, (s / 60) % 60, 2);
+        *o++ = ':';
+        o = put_fixed_digits(o, s % 60, 2);
+    }
+    return put_text(out, out_size, text, (size_t)(o - text));
+}
+
 size_t format_number(const char *value, size_t n, NumberFormatClass cls, bool date1904, char *out,
                      size_t out_size) {
     while (n > 0 && value[0] == ' ') value++, n--;
@@ -148,12 +180,55 @@ size_t format_number(const char *value, size_t n, NumberFormatClass cls, bool da
     char text[64];
     std::memcpy(text, value, n);
     text[n] = '\0';
-    char *end = nullptr;
-    double v = std::strtod(text, &end);
-    if (end != text + n || !std::isfinite(v)) return put_text(out, out_size, text, n);
+
+    // Plain number text: a digit, '-' or '.' first, then digits and at most
+    // one '.'. Significant digits count from the first non-zero digit.
+    bool plain = (text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '.';
+    bool has_point = text[0] == '.';
+    bool has_digit = false;
+    int significant = 0;
+    bool leading = true;
+    for (size_t i = 0; i < n; i++) {
+        char c = text[i];
+        if (c >= '0' && c <= '9') {
+            has_digit = true;
+            if (c != '0') leading = false;
+            if (!leading) significant++;
+        } else if (i > 0 && c == '.' && !has_point) {
+            has_point = true;
+        } else if (i > 0) {
+            plain = false;
+        }
+    }
+
+    // strtod takes all of a plain text with a digit and gives a finite
+    // value (it is shorter than 64 bytes), so such a text is only parsed
+    // when a rule below needs its value; from_chars gives the same double.
+    double v = 0;
+    bool have_value = false;
+    if (!plain || !has_digit) {
+        char *end = nullptr;
+        v = std::strtod(text, &end);
+        if (end != text + n || !std::isfinite(v)) return put_text(out, out_size, text, n);
+        have_value = true;
+    }
+    auto number = [&]() {
+        if (!have_value) {
+            if (!has_point && n <= 16) {
+                // A whole number below 10^16 is exact in a double.
+                int64_t whole = 0;
+                for (size_t i = text[0] == '-' ? 1 : 0; i < n; i++) whole = whole * 10 + (text[i] - '0');
+                v = text[0] == '-' ? -(double)whole : (double)whole;
+            } else {
+                std::from_chars(text, text + n, v);
+            }
+            have_value = true;
+        }
+        return v;
+    };
 
     uint8_t kind = nf_kind(cls);
-    if ((kind == nf_date || kind == nf_time) && v >= 0 && v <= 2958465) {
+    if ((kind == nf_date || kind == nf_time) && number() >= 0 && v <= 2958465) {
         long S = (long)std::floor(v * 86400 + 0.5);
         long D = S / 86400;
         long s = S - D * 86400;
@@ -170,30 +245,10 @@ size_t format_number(const char *value, size_t n, NumberFormatClass cls, bool da
         } else if (D != 60) {
             civil_from_days(D - 25569 + (D < 60 ? 1 : 0), &year, &month, &day);
         }
-        if (is_date) {
-            if (s == 0)
-                return (size_t)std::snprintf(out, out_size, "%04d-%02d-%02d", (int)year, (int)month, (int)day);
-            return (size_t)std::snprintf(out, out_size, "%04d-%02d-%02d %02ld:%02ld:%02ld", (int)year, (int)month,
-                                         (int)day, s / 3600, (s / 60) % 60, s % 60);
-        }
+        if (is_date) return put_date(out, out_size, year, month, day, s);
     }
 
     // Plain number text: as written, without trailing zeros after the point.
-    bool plain = (text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '.';
-    bool has_point = text[0] == '.';
-    int significant = 0;
-    bool leading = true;
-    for (size_t i = 0; i < n; i++) {
-        char c = text[i];
-        if (c >= '0' && c <= '9') {
-            if (c != '0') leading = false;
-            if (!leading) significant++;
-        } else if (i > 0 && c == '.' && !has_point) {
-            has_point = true;
-        } else if (i > 0) {
-            plain = false;
-        }
-    }
     size_t len;
     if (plain && !(has_point && significant > 15)) {
         len = put_text(out, out_size, text, n);
@@ -203,7 +258,7 @@ size_t format_number(const char *value, size_t n, NumberFormatClass cls, bool da
             out[len] = '\0';
         }
     } else {
-        len = plain_g15(v, out, out_size);
+        len = plain_g15(number(), out, out_size);
     }
 
     uint8_t parameter = nf_parameter(cls);
@@ -227,8 +282,16 @@ size_t format_number(const char *value, size_t n, NumberFormatClass cls, bool da
                     out[len] = '\0';
                 }
             } else {
-                len = (size_t)std::snprintf(out, out_size, "%.*f", (int)parameter, v);
-                if (len >= out_size) len = out_size - 1;
+                // "%.*f" with the format's decimals.
+                std::to_chars_result r =
+                    std::to_chars(out, out + out_size - 1, number(), std::chars_format::fixed, (int)parameter);
+                if (r.ec == std::errc()) {
+                    len = (size_t)(r.ptr - out);
+                    out[len] = '\0';
+                } else {
+                    len = (size_t)std::snprintf(out, out_size, "%.*f", (int)parameter, v);
+                    if (len >= out_size) len = out_size - 1;
+                }
             }
         }
     } else if (kind == nf_zero_padded && parameter >= 1 && len < parameter) {
@@ -322,7 +385,8 @@ static int place_value(SheetState *st, const char *value, size_t n) {
     char *copy = dup_text(value, n);
     if (!copy) return fail(st, msg_out_of_memory);
     char **slot = &st->grid[(size_t)(k - 1) * (size_t)st->width + (size_t)column];
-    std::free(*slot);
+    if (*slot) std::free(*slot);
+    else st->grid_filled++;
     *slot = copy;
     return 0;
 }
@@ -330,16 +394,16 @@ static int place_value(SheetState *st, const char *value, size_t n) {
 static int close_cell(SheetState *st) {
     st->inside_c = false;
     if (st->width_fixed && st->cell_column >= st->width) return 0;
-    const char *type = st->cell_type;
+    uint8_t kind = st->cell_kind;
     char name[24];
     if (!st->has_formula) {
-        bool inline_text = std::strcmp(type, "inlineStr") == 0 && st->cell_length > 0;
+        bool inline_text = kind == cell_inline && st->cell_length > 0;
         if (!st->has_value && !inline_text) return 0;
     } else {
         // A numeric formula whose value element is empty (<v/>, <v></v>) was
         // never computed: loading it as an empty cell would print a label
         // without its price. An empty text result (t="str") is real.
-        bool numeric = std::strcmp(type, "n") == 0;
+        bool numeric = kind == cell_numeric;
         if (!st->has_value || (numeric && st->cell_length == 0)) {
             cell_name(name, sizeof name, st->cell_row, st->cell_column);
             message_sink_say(st->sink, msg_xlsx_formula, name);
@@ -351,18 +415,22 @@ static int close_cell(SheetState *st) {
     const char *value = text;
     size_t n = length;
     char number[512];
-    if (std::strcmp(type, "b") == 0) {
+    switch (kind) {
+    case cell_boolean: {
         bool no = (length == 1 && text[0] == '0') || (length == 5 && std::memcmp(text, "false", 5) == 0);
         value = no ? "FALSE" : "TRUE";
         n = no ? 5 : 4;
-    } else if (std::strcmp(type, "d") == 0) {
+        break;
+    }
+    case cell_date_text:
         if (n > 479) n = 479;
         if (n >= 19 && std::memcmp(text + 10, "T00:00:00", 9) == 0) n = 10;
-    } else if (std::strcmp(type, "e") == 0) {
+        break;
+    case cell_error:
         cell_name(name, sizeof name, st->cell_row, st->cell_column);
         message_sink_say(st->sink, msg_xlsx_cell_error, name, text);
         return -1;
-    } else if (std::strcmp(type, "s") == 0) {
+    case cell_shared: {
         bool digits = false;
         uint32_t index = parse_unsigned(text, &digits);
         if (!digits || index >= st->workbook->string_count) {
@@ -372,9 +440,12 @@ static int close_cell(SheetState *st) {
         }
         value = workbook_string(st->workbook, index);
         n = std::strlen(value);
-    } else if (std::strcmp(type, "str") == 0 || std::strcmp(type, "inlineStr") == 0) {
-        // the text unchanged
-    } else {
+        break;
+    }
+    case cell_string:
+    case cell_inline:
+        break;  // the text unchanged
+    default:
         while (n > 0 && value[0] == ' ') value++, n--;
         while (n > 0 && value[n - 1] == ' ') n--;
         if (n < 64) {
@@ -382,6 +453,7 @@ static int close_cell(SheetState *st) {
             n = format_number(value, n, cls, st->workbook->date1904, number, sizeof number);
             value = number;
         }
+        break;
     }
     if (n == 0) return 0;
     return place_value(st, value, n);
@@ -418,9 +490,42 @@ static int append_text(SheetState *st, const char *bytes, size_t length) {
     return 0;
 }
 
+static uint8_t cell_kind_of(const char *type, size_t length) {
+    switch (length) {
+    case 1:
+        switch (type[0]) {
+        case 'n': return cell_numeric;
+        case 'b': return cell_boolean;
+        case 'd': return cell_date_text;
+        case 'e': return cell_error;
+        case 's': return cell_shared;
+        }
+        break;
+    case 3:
+        if (std::memcmp(type, "str", 3) == 0) return cell_string;
+        break;
+    case 9:
+        if (std::memcmp(type, "inlineStr", 9) == 0) return cell_inline;
+        break;
+    }
+    return cell_other;
+}
+
 static int open_cell(SheetState *st, const XmlAttribute *attrs, int count) {
     st->inside_c = true;
-    const char *ref = xml_attribute(attrs, count, "r");
+    // The first r, t and s attributes, in one pass.
+    const char *ref = nullptr, *type = nullptr, *style = nullptr;
+    for (int i = 0; i < count; i++) {
+        const char *a = attrs[i].name;
+        if (a[0] == '\0' || a[1] != '\0') continue;
+        if (a[0] == 'r') {
+            if (!ref) ref = attrs[i].value;
+        } else if (a[0] == 't') {
+            if (!type) type = attrs[i].value;
+        } else if (a[0] == 's') {
+            if (!style) style = attrs[i].value;
+        }
+    }
     if (ref) {
         if (!parse_cell_reference(ref, &st->cell_row, &st->cell_column)) return fail(st, msg_xlsx_cell_address);
     } else {
@@ -429,13 +534,14 @@ static int open_cell(SheetState *st, const XmlAttribute *attrs, int count) {
         st->cell_column = st->next_column;
     }
     st->next_column = st->cell_column + 1;
-    const char *type = xml_attribute(attrs, count, "t");
     if (!type) type = "n";
-    size_t type_length = std::strlen(type);
-    if (type_length > sizeof st->cell_type - 1) type_length = sizeof st->cell_type - 1;
-    std::memcpy(st->cell_type, type, type_length);
+    size_t type_length = 0;
+    while (type_length < sizeof st->cell_type - 1 && type[type_length] != '\0') {
+        st->cell_type[type_length] = type[type_length];
+        type_length++;
+    }
     st->cell_type[type_length] = '\0';
-    const char *style = xml_attribute(attrs, count, "s");
+    st->cell_kind = cell_kind_of(st->cell_type, type_length);
     st->cell_style = style ? parse_signed(style) : 0;
     st->has_value = st->has_formula = false;
     st->inside_v = st->inside_f = st->inside_is = st->inside_t = st->inside_rph = false;
@@ -468,32 +574,46 @@ static int add_merge(SheetState *st, const XmlAttribute *attrs, int count) {
 static int sheet_start(void *user, const char *name, const XmlAttribute *attrs, int count) {
     SheetState *st = static_cast<SheetState *>(user);
     if (st->inside_c) {
-        // Most elements inside a cell are v; test it first.
-        if (name[0] == 'v' && name[1] == '\0') {
-            st->inside_v = st->has_value = true;
-            return 0;
-        }
-        if (std::strcmp(name, "f") == 0) {
-            st->inside_f = st->has_formula = true;
-            return 0;
-        }
-        if (std::strcmp(name, "is") == 0) {
-            st->inside_is = true;
-            return 0;
-        }
-        if (st->inside_is && std::strcmp(name, "t") == 0) {
-            st->inside_t = true;
-            return 0;
-        }
-        if (st->inside_is && std::strcmp(name, "rPh") == 0) {
-            st->inside_rph = true;
-            return 0;
+        switch (name[0]) {
+        case 'v':
+            if (name[1] == '\0') {
+                st->inside_v = st->has_value = true;
+                return 0;
+            }
+            break;
+        case 'f':
+            if (name[1] == '\0') {
+                st->inside_f = st->has_formula = true;
+                return 0;
+            }
+            break;
+        case 'i':
+            if (name[1] == 's' && name[2] == '\0') {
+                st->inside_is = true;
+                return 0;
+            }
+            break;
+        case 't':
+            if (st->inside_is && name[1] == '\0') {
+                st->inside_t = true;
+                return 0;
+            }
+            break;
+        case 'r':
+            if (st->inside_is && std::strcmp(name, "rPh") == 0) {
+                st->inside_rph = true;
+                return 0;
+            }
+            break;
         }
     }
     if (st->inside_sheet_data) {
         if (name[0] == 'c' && name[1] == '\0') return open_cell(st, attrs, count);
-        if (std::strcmp(name, "row") == 0) {
-            const char *r = xml_attribute(attrs, count, "r");
+        if (name[0] == 'r' && name[1] == 'o' && name[2] == 'w' && name[3] == '\0') {
+            const char *r = nullptr;
+            for (int i = 0; i < count && !r; i++) {
+                if (attrs[i].name[0] == 'r' && attrs[i].name[1] == '\0') r = attrs[i].value;
+            }
             int64_t row = r ? parse_signed(r) - 1 : (int64_t)st->current_row + 1;
             if (row < 0 || row > 1048575) return fail(st, msg_xlsx_row_number);
             st->current_row = (int32_t)row;
@@ -512,14 +632,15 @@ static int sheet_start(void *user, const char *name, const XmlAttribute *attrs, 
 static int sheet_end(void *user, const char *name) {
     SheetState *st = static_cast<SheetState *>(user);
     if (st->inside_c) {
-        if (name[0] == 'v' && name[1] == '\0') st->inside_v = false;
-        else if (name[0] == 'c' && name[1] == '\0') return close_cell(st);
-        else if (std::strcmp(name, "f") == 0) st->inside_f = false;
+        bool one = name[0] != '\0' && name[1] == '\0';
+        if (one && name[0] == 'v') st->inside_v = false;
+        else if (one && name[0] == 'c') return close_cell(st);
+        else if (one && name[0] == 'f') st->inside_f = false;
         else if (std::strcmp(name, "is") == 0) st->inside_is = false;
-        else if (std::strcmp(name, "t") == 0) st->inside_t = false;
+        else if (one && name[0] == 't') st->inside_t = false;
         else if (std::strcmp(name, "rPh") == 0) st->inside_rph = false;
     }
-    if (std::strcmp(name, "sheetData") == 0) st->inside_sheet_data = false;
+    if (name[0] == 's' && std::strcmp(name, "sheetData") == 0) st->inside_sheet_data = false;
     return 0;
 }
 
@@ -555,17 +676,26 @@ Status finish_sheet(SheetState *st, Table *table) {
         }
         return st_format;
     }
-    Status status = lbl_table_init(table, st->width, st->data_rows);
+    // The grid already is a row-major array of rows x width owned strings:
+    // it becomes the table's cell array as it stands.
+    Status status = lbl_table_init(table, st->width, 0);
     if (status != st_ok) return out_of_memory;
     for (int32_t c = 0; c < st->width; c++) {
         table->header[c] = st->header[c];
         st->header[c] = nullptr;
     }
-    size_t cells = (size_t)st->data_rows * (size_t)st->width;
-    for (size_t i = 0; i < cells; i++) {
-        table->cells[i] = st->grid[i];
-        st->grid[i] = nullptr;
+    bool full = st->grid_filled == (size_t)st->data_rows * (size_t)st->width;
+    if (st->data_rows > 0) {
+        table->cells = st->grid;
+        table->rows = st->data_rows;
+        st->grid = nullptr;
+        st->grid_capacity = 0;
+        st->grid_filled = 0;
+        st->data_rows = 0;
     }
-    if (lbl_table_fill_empty(table) != st_ok) return out_of_memory;
+    // Only a grid with empty entries needs the pass that fills them.
+    bool header_full = true;
+    for (int32_t c = 0; c < table->columns; c++) header_full = header_full && table->header[c];
+    if ((!full || !header_full) && lbl_table_fill_empty(table) != st_ok) return out_of_memory;
     return st_ok;
 }

@@ -24,6 +24,20 @@ struct MergedRange {
     int32_t first_row, first_column, last_row, last_column;  // 0-based
 };
 
+// What the t attribute of a cell asks for; every type not named here reads
+// as a number (cell_other), like "n", but only "n" counts as numeric for a
+// formula whose value is empty.
+enum CellKind : uint8_t {
+    cell_numeric,    // "n" or no t
+    cell_other,      // any type not listed
+    cell_boolean,    // "b"
+    cell_date_text,  // "d"
+    cell_error,      // "e"
+    cell_shared,     // "s"
+    cell_string,     // "str"
+    cell_inline,     // "inlineStr"
+};
+
 struct SheetState {
     MessageSink *sink;
     const WorkbookState *workbook;
@@ -32,6 +46,7 @@ struct SheetState {
     int32_t next_column;
     int32_t cell_row, cell_column;
     char cell_type[12];  // the t attribute cut to 11 bytes; "n" when absent
+    uint8_t cell_kind;   // CellKind of cell_type, taken when the cell opens
     int64_t cell_style;
     bool has_value, has_formula;
     char *cell_text;  // grows from 256 bytes, at most sheet_max_cell_text
@@ -43,6 +58,7 @@ struct SheetState {
     int32_t width;
     char **grid;  // data_rows * width entries, row-major; null for empty
     size_t grid_capacity;
+    size_t grid_filled;  // grid entries holding a value
     int32_t data_rows;
     MergedRange *merges;
     size_t merge_count, merge_capacity;

@@ -280,20 +280,144 @@ static int start_tag(XmlReader *r, char *p, char *end) {
     return 0;
 }
 
+// The quick paths below scan with byte tables instead of bounds checks:
+// xml_tokenize puts a NUL just past the data (the buffer always has room
+// for it), and every table stops at NUL, so a scan that reaches the end
+// stops there; a NUL inside the data is told apart by its position.
+struct ByteSet {
+    bool has[256];
+};
+
+static constexpr ByteSet byte_set(const char *members, size_t n) {
+    ByteSet set{};
+    for (size_t i = 0; i < n; i++) set.has[(unsigned char)members[i]] = true;
+    return set;
+}
+
+// Bytes that end (or, for ':', interrupt) a name inside a tag. Anything
+// unusual there sends the tag to the general path, which handles every form.
+static constexpr ByteSet name_stop = byte_set(" \t\n\r/>='\":\0", 11);
+static constexpr ByteSet blanks = byte_set(" \t\n\r", 4);
+static constexpr ByteSet text_stop = byte_set("<&\0", 3);
+static constexpr ByteSet double_quoted_stop = byte_set("\"&\0", 3);
+static constexpr ByteSet single_quoted_stop = byte_set("'&\0", 3);
+
+enum QuickResult { quick_done, quick_wait, quick_general, quick_failed };
+
+// Scans a name from q to the first byte of name_stop other than ':'; sets
+// *colon to its last ':' (or leaves it).
+static inline char *scan_name(char *q, char **colon) {
+    for (;;) {
+        while (!name_stop.has[(unsigned char)*q]) q++;
+        if (*q != ':') return q;
+        *colon = q++;
+    }
+}
+
+// A start tag in its common form: a name, then attributes written
+// name="value" or name='value' separated by blanks, then '>' or "/>". It
+// gives the same events as the general path, which takes every other form.
+// Waits exactly when the general path would (no '>' outside quotes yet);
+// nothing is cut until the whole tag is known to be there.
+static QuickResult quick_start_tag(XmlReader *r, char *p, char *end, char **after) {
+    char *colon = nullptr;
+    char *q = scan_name(p + 1, &colon);
+    if (q == end) return quick_wait;
+    char *name_end = q;
+    XmlAttribute attrs[xml_max_attributes];
+    char *name_ends[xml_max_attributes];
+    char *value_ends[xml_max_attributes];
+    uint32_t references = 0;  // bit i: value i holds a '&'
+    int count = 0;
+    if (blanks.has[(unsigned char)*q]) {
+        for (;;) {
+            while (blanks.has[(unsigned char)*q]) q++;
+            if (*q == '>' || *q == '/') break;
+            if (q == end) return quick_wait;
+            char *aname = q;
+            char *acolon = nullptr;
+            q = scan_name(q, &acolon);
+            if (*q != '=') return q == end ? quick_wait : quick_general;
+            char quote = q[1];
+            if (quote != '"' && quote != '\'') return q + 1 == end ? quick_wait : quick_general;
+            if (count == xml_max_attributes) return quick_general;
+            name_ends[count] = q;
+            const ByteSet &stop = quote == '"' ? double_quoted_stop : single_quoted_stop;
+            char *value = q + 2;
+            q = value;
+            for (;;) {
+                while (!stop.has[(unsigned char)*q]) q++;
+                if (*q == quote) break;
+                if (q == end) return quick_wait;
+                if (*q == '&') references |= 1u << count;
+                q++;
+            }
+            value_ends[count] = q;
+            attrs[count++] = XmlAttribute{acolon ? acolon + 1 : aname, value};
+            q++;
+        }
+    }
+    bool empty = false;
+    char *gt;
+    if (*q == '>') {
+        gt = q;
+    } else if (*q == '/') {
+        if (q[1] != '>') return q + 1 == end ? quick_wait : quick_general;
+        empty = true;
+        gt = q + 1;
+    } else {
+        return quick_general;
+    }
+    // The tag is complete: cut it in place.
+    *gt = '\0';
+    *name_end = '\0';
+    for (int i = 0; i < count; i++) {
+        *name_ends[i] = '\0';
+        char *value = const_cast<char *>(attrs[i].value);
+        size_t n = (size_t)(value_ends[i] - value);
+        if (references & (1u << i)) n = xml_decode_entities(value, n);
+        value[n] = '\0';
+    }
+    *after = gt + 1;
+    const char *local = colon ? colon + 1 : p + 1;
+    if (r->handlers.start(r->user, local, attrs, count)) return quick_failed;
+    if (empty && r->handlers.end(r->user, local)) return quick_failed;
+    return quick_done;
+}
+
+// An end tag whose name runs straight to '>'; other forms take the general path.
+static QuickResult quick_end_tag(XmlReader *r, char *p, char *end, char **after) {
+    char *colon = nullptr;
+    char *q = scan_name(p + 2, &colon);
+    if (*q != '>') return q == end ? quick_wait : quick_general;
+    *q = '\0';
+    *after = q + 1;
+    return r->handlers.end(r->user, colon ? colon + 1 : p + 2) ? quick_failed : quick_done;
+}
+
 int xml_tokenize(XmlReader *r, bool final) {
     char *buf = r->buffer;
     size_t length = r->length;
     size_t pos = r->consumed;
     int result = 0;
+    char *end = buf + length;
+    if (pos < length) *end = '\0';  // the stop byte of the quick scans
     while (pos < length) {
         char *p = buf + pos;
-        char *end = buf + length;
         size_t avail = length - pos;
         if (*p != '<') {
-            char *lt = (char *)std::memchr(p, '<', avail);
-            if (!lt && !final) break;
-            size_t raw = lt ? (size_t)(lt - p) : avail;
-            size_t n = xml_decode_entities(p, raw);
+            // Text runs to the next '<'; note whether it holds a reference.
+            char *q = p;
+            bool reference = false;
+            for (;;) {
+                while (!text_stop.has[(unsigned char)*q]) q++;
+                if (*q == '<' || q == end) break;
+                if (*q == '&') reference = true;
+                q++;
+            }
+            if (q == end && !final) break;
+            size_t raw = (size_t)(q - p);
+            size_t n = reference ? xml_decode_entities(p, raw) : raw;
             pos += raw;
             if (n && r->handlers.text(r->user, p, n)) {
                 result = -1;
@@ -302,6 +426,17 @@ int xml_tokenize(XmlReader *r, bool final) {
             continue;
         }
         if (avail < 2) break;
+        if (p[1] != '!' && p[1] != '?') {
+            char *after = nullptr;
+            QuickResult quick = p[1] == '/' ? quick_end_tag(r, p, end, &after) : quick_start_tag(r, p, end, &after);
+            if (quick == quick_wait) break;
+            if (quick != quick_general) {
+                pos = (size_t)(after - buf);
+                if (quick == quick_done) continue;
+                result = -1;
+                break;
+            }
+        }
         if (p[1] == '!') {
             if (avail < 9) break;
             if (std::memcmp(p, "<!--", 4) == 0) {
@@ -331,6 +466,7 @@ int xml_tokenize(XmlReader *r, bool final) {
             pos = (size_t)(close - buf) + 2;
             continue;
         }
+        // The general path: any tag the quick paths left alone.
         char *gt = tag_end(p + 1, end);
         if (!gt) break;
         *gt = '\0';

@@ -159,8 +159,9 @@ int lbl_settings_path(char *buf, size_t size) {
 }
 
 int lbl_settings_get(const char *path, const char *key, char *buf, size_t size) {
-    if (!path || !key || !buf || size == 0) return -1;
-    buf[0] = '\0';
+    if (!buf || size == 0) return -1;
+    buf[0] = '\0';  // every -1 leaves an empty value behind
+    if (!path || !key) return -1;
     char content[kMaxContent + 1];
     size_t n = read_settings(path, content);
     if (n == 0) return -1;
