@@ -66,6 +66,32 @@ TEST(Dymo, LabelLengthSkipsDotTabsAndLineForms) {
                                         esc({0x1B, 0x45}));
 }
 
+// Runs are found a 64-bit word at a time: runs that start or end on either
+// side of a word edge, runs longer than 128 dots (sent in pieces), and the
+// line forms on both sides of "shorter than the line".
+TEST(Dymo, RunsAcrossWordEdgesAndLongRuns) {
+    TestTable tbl({"Name"}, column_rows({"x"}));
+    // Row 0: ink 16..33, so three bytes from byte 2 as two runs (18 ink, 6
+    // blank): 0x17 with two bytes. Row 1: bytes 2 and 4 inked, three runs in
+    // three bytes: raw.
+    Template forms = boxes(50.8f, 25.4f, {{16, 0, 18, 1}, {16, 1, 8, 1}, {32, 1, 8, 1}});
+    EXPECT_EQ(dymo(forms, tbl.get()),
+              header + esc({0x1B, 0x4C, 0x01, 0x2C}) + esc({0x1B, 0x42, 2, 0x1B, 0x44, 3, 0x17, 0x91, 0x05}) +
+                  esc({0x1B, 0x42, 2, 0x16, 0xFF, 0x00, 0xFF}) + esc({0x1B, 0x45}));
+
+    // Ink 0..299 (128 + 128 + 44), then runs around the word edges at dots
+    // 320, 384 and 448 (bit 0, 64 and 128 of the span from byte 40 on).
+    Template wide = boxes(50.8f, 25.4f,
+                          {{0, 0, 300, 1}, {319, 0, 2, 1}, {383, 0, 1, 1}, {384, 0, 63, 1}, {448, 0, 5, 1},
+                           {0, 2, 600, 1}, {63, 3, 1, 1}, {64, 4, 1, 1}, {127, 5, 2, 1}});
+    const std::string job = dymo(wide, tbl.get());
+    EXPECT_NE(job.find(esc({0x1B, 0x42, 0, 0x1B, 0x44, 57, 0x17, 0xFF, 0xFF, 0xAB})), std::string::npos);
+    std::vector<Picture> pictures;
+    ASSERT_TRUE(parse_dymo(job, 600, 300, &pictures));
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_TRUE(pictures[0] == rendered(wide, tbl.get(), {0})[0]);
+}
+
 TEST(Dymo, LengthRounding) {
     TestTable tbl({"Name"}, column_rows({"x"}));
     std::vector<Picture> pictures;

@@ -2,6 +2,7 @@
 #include "printer/brother_ql.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -20,33 +21,60 @@ struct Media {
     int32_t margin_dots;
 };
 
-// Each byte with its bits in the opposite order.
-struct BitReverse {
-    uint8_t table[256];
-    constexpr BitReverse() : table() {
-        for (int i = 0; i < 256; ++i) {
-            int r = 0;
-            for (int b = 0; b < 8; ++b) {
-                if (i & (1 << b)) r |= 0x80 >> b;
-            }
-            table[i] = static_cast<uint8_t>(r);
-        }
-    }
-};
-constexpr BitReverse bit_reverse;
+// Eight bytes from p, the first on top.
+uint64_t load_be(const uint8_t *p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+    return w;
+}
+
+void store_be(uint8_t *p, uint64_t w) {
+    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+    std::memcpy(p, &w, 8);
+}
+
+// Each of the eight bytes of w with its bits in the opposite order.
+uint64_t reverse_bits_in_bytes(uint64_t w) {
+    w = ((w >> 1) & 0x5555555555555555u) | ((w & 0x5555555555555555u) << 1);
+    w = ((w >> 2) & 0x3333333333333333u) | ((w & 0x3333333333333333u) << 2);
+    return ((w >> 4) & 0x0F0F0F0F0F0F0F0Fu) | ((w & 0x0F0F0F0F0F0F0F0Fu) << 4);
+}
 
 // The raster line of one bitmap row: dot x sets bit width - 1 - x counted
 // from the first byte's top bit, so the picture is mirrored and starts at the
-// line's first bit; the rest of the line stays 0. Reversing the row's bytes
-// puts dot x at bit stride * 8 - 1 - x, and a shift by the spare bits of the
-// row's last byte (which fall off the front) lines it up.
+// line's first bit; the rest of the line stays 0. Reversing the row's bits
+// (its bytes in the opposite order, each byte's bits turned round) puts dot x
+// at bit stride * 8 - 1 - x, and a shift by the spare bits of the row's last
+// byte (which fall off the front) lines it up. Both steps go eight bytes at a
+// time through zero-padded scratch lines.
 void mirror_row(const uint8_t *src, int32_t stride, int32_t width, uint8_t *line) {
-    const int shift = stride * 8 - width;
-    for (int32_t i = 0; i < stride; ++i) {
-        const uint32_t here = bit_reverse.table[src[stride - 1 - i]];
-        const uint32_t next = i + 1 < stride ? bit_reverse.table[src[stride - 2 - i]] : 0u;
-        line[i] = static_cast<uint8_t>(((here << shift) | (next >> (8 - shift))) & 0xFFu);
+    constexpr size_t pad = 16;
+    uint8_t padded[pad + widest_line_bytes];  // the row behind zeros
+    uint8_t reversed[widest_line_bytes + pad];
+    uint8_t shifted[widest_line_bytes + pad];
+    const size_t n = static_cast<size_t>(stride);
+    const size_t words = (n + 7) / 8;
+    std::memset(padded, 0, pad);
+    std::memcpy(padded + pad, src, n);
+    // Bytes i .. i + 7 of the reversed row come from bytes n - 8 - i .. n - 1 - i.
+    const uint8_t *end = padded + pad + n;
+    for (size_t k = 0; k < words; ++k) {
+        uint64_t w;
+        std::memcpy(&w, end - 8 * (k + 1), 8);
+        w = __builtin_bswap64(reverse_bits_in_bytes(w));
+        std::memcpy(reversed + 8 * k, &w, 8);
     }
+    // Bytes past n came from the padding, so they are zeros; clear what a
+    // last partial word put there from in front of the row.
+    std::memset(reversed + n, 0, pad);
+    const int shift = stride * 8 - width;
+    for (size_t k = 0; k < words; ++k) {
+        const uint64_t here = load_be(reversed + 8 * k);
+        const uint64_t next = load_be(reversed + 8 * k + 8);
+        store_be(shifted + 8 * k, shift ? (here << shift) | (next >> (64 - shift)) : here);
+    }
+    std::memcpy(line, shifted, n);
 }
 
 bool put_bytes(ByteBuffer *out, std::initializer_list<uint8_t> bytes) {

@@ -2,6 +2,7 @@
 #include "printer/dymo.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "printer/job.h"
@@ -13,36 +14,75 @@ namespace {
 constexpr int32_t widest_line_bytes = 156;
 constexpr uint8_t esc = 0x1B;
 
-// First bit position at or after p (of nbits) whose value is not b.
-size_t run_end(const uint8_t *s, size_t nbits, size_t p, int b) {
-    const uint8_t flip = b ? 0xFF : 0x00;
-    size_t i = p >> 3;
-    unsigned x = static_cast<uint8_t>((s[i] ^ flip) & (0xFFu >> (p & 7)));
-    while (x == 0) {
-        if (++i >= nbits / 8) return nbits;
-        x = static_cast<uint8_t>(s[i] ^ flip);
+// Bits 8i .. 8i + 63 of the line (first bit on top), 0 past its end.
+uint64_t word_at(const uint8_t *s, size_t bytes, size_t i) {
+    uint64_t w = 0;
+    if (i + 8 <= bytes) {
+        std::memcpy(&w, s + i, 8);
+        if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+        return w;
     }
-    return i * 8 + static_cast<size_t>(__builtin_clz(x) - 24);
+    for (size_t k = 0; k < 8; ++k) w = (w << 8) | (i + k < bytes ? s[i + k] : 0u);
+    return w;
+}
+
+// Set bits of w (std::popcount becomes a library call on the baseline
+// x86-64 target).
+int ones(uint64_t w) {
+    w -= (w >> 1) & 0x5555555555555555u;
+    w = (w & 0x3333333333333333u) + ((w >> 2) & 0x3333333333333333u);
+    w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<int>((w * 0x0101010101010101u) >> 56);
 }
 
 // Run-length form of a line: runs of equal bits, at most 128 each, one byte
 // per run (bit 7 the bit, bits 0-6 the length minus 1). Returns its length,
 // or 0 once it would not be shorter than the line itself.
+//
+// The runs are found a word at a time: a set bit in a word of starts marks a
+// bit that differs from the one before it (the first bit always starts a
+// run). A line with at least as many runs as bytes cannot get shorter and is
+// refused before anything is written.
 size_t compress(const uint8_t *span, size_t span_bytes, uint8_t *packed) {
+    constexpr size_t most_words = (widest_line_bytes + 7) / 8;
     const size_t nbits = span_bytes * 8;
+    const size_t words = (span_bytes + 7) / 8;
+    uint64_t starts[most_words];
+    size_t runs = 0;
+    uint64_t before = (span[0] & 0x80u) ? 0u : 1u;  // unlike the first bit
+    for (size_t k = 0; k < words; ++k) {
+        const uint64_t w = word_at(span, span_bytes, k * 8);
+        uint64_t d = w ^ ((w >> 1) | (before << 63));
+        if (k + 1 == words && nbits % 64 != 0) d &= ~uint64_t{0} << (64 - nbits % 64);
+        starts[k] = d;
+        runs += static_cast<size_t>(ones(d));
+        before = w & 1u;
+    }
+    if (runs >= span_bytes) return 0;
+
     size_t used = 0;
-    for (size_t p = 0; p < nbits;) {
-        const int b = (span[p >> 3] >> (7 - (p & 7))) & 1;
-        const size_t e = run_end(span, nbits, p, b);
+    int b = span[0] >> 7;
+    size_t p = 0;  // start of the current run
+    auto put_run = [&](size_t e) {
         for (size_t len = e - p; len > 0;) {
             const size_t piece = std::min<size_t>(len, 128);
-            if (used + 1 >= span_bytes) return 0;
+            if (used + 1 >= span_bytes) return false;
             packed[used++] = static_cast<uint8_t>((b << 7) | (piece - 1));
             len -= piece;
         }
         p = e;
+        b ^= 1;
+        return true;
+    };
+    starts[0] &= ~(uint64_t{1} << 63);  // the first run starts at 0
+    for (size_t k = 0; k < words; ++k) {
+        for (uint64_t d = starts[k]; d != 0;) {
+            const int z = std::countl_zero(d);
+            if (!put_run(k * 64 + static_cast<size_t>(z))) return 0;
+            d &= ~(uint64_t{1} << (63 - z));
+        }
     }
-    return used;
+    return put_run(nbits) ? used : 0;
 }
 
 bool put_bytes(ByteBuffer *out, std::initializer_list<uint8_t> bytes) {
@@ -58,6 +98,10 @@ Status put_lines(const Bitmap &bm, int32_t widest, ByteBuffer *out) {
     for (int32_t y = 0; y < bm.height; ++y) {
         const uint8_t *row = bm.bits + static_cast<size_t>(y) * stride;
         size_t lead = 0;
+        for (uint64_t w; lead + 8 <= stride; lead += 8) {
+            std::memcpy(&w, row + lead, 8);
+            if (w != 0) break;
+        }
         while (lead < stride && row[lead] == 0) ++lead;
         if (lead == stride) {
             ++pending;

@@ -7,6 +7,10 @@
 
 #include "catalog/catalog.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 bool lbl_buf_init(ByteBuffer *b) {
     if (!b) return false;
     b->data = nullptr;
@@ -21,6 +25,28 @@ void lbl_buf_free(ByteBuffer *b) {
     b->data = nullptr;
     b->length = 0;
     b->capacity = 0;
+}
+
+// A raster job runs to a hundred megabytes or more, written once from front
+// to back. In small pages every fresh page of the block costs a fault (and
+// every page a TLB entry while the block is filled and written out), which
+// took longer than encoding the job; huge pages, where the system gives them
+// on request, save nearly all of that. Only a hint: nothing depends on it.
+static void prefer_huge_pages(void *p, size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // The advice goes to every page the block touches, so that a block the C
+    // library mapped by itself stays one mapping that it can still grow in
+    // place (advice on part of a mapping splits it, and the next growth then
+    // has to copy the whole block).
+    const size_t page = 4096;
+    if (size < (size_t{1} << 20)) return;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(p) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + size + page - 1) & ~(page - 1);
+    madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)size;
+#endif
 }
 
 // Makes room for `extra` more bytes: the capacity starts at 64 KiB and
@@ -41,6 +67,7 @@ static bool reserve(ByteBuffer *b, size_t extra) {
     }
     void *p = std::realloc(b->data, cap);
     if (!p) return false;
+    prefer_huge_pages(p, cap);
     b->data = static_cast<uint8_t *>(p);
     b->capacity = cap;
     return true;

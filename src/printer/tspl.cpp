@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "printer/job.h"
@@ -13,26 +12,23 @@
 namespace {
 
 // Sends one label picture: TSPL prints 0 bits, so every byte goes out
-// inverted, and the dots past the right edge are sent as 1 (white).
+// inverted, and the dots past the right edge are sent as 1 (white). The
+// rows go into the job as they are in one append and are turned over there,
+// while they are still in the cache.
 Status put_bitmap(const Bitmap &bm, ByteBuffer *out) {
     if (!lbl_buf_printf(out, "BITMAP 0,0,%d,%d,0,", bm.stride, bm.height)) return out_of_memory;
     const size_t stride = static_cast<size_t>(bm.stride);
-    uint8_t *line = static_cast<uint8_t *>(std::malloc(stride ? stride : 1));
-    if (!line) return out_of_memory;
+    const size_t size = stride * static_cast<size_t>(bm.height);
+    if (size == 0) return st_ok;
+    if (!lbl_buf_put(out, bm.bits, size)) return out_of_memory;
+    uint8_t *dots = out->data + out->length - size;
+    for (size_t i = 0; i < size; ++i) dots[i] = static_cast<uint8_t>(~dots[i]);
     const int spare = bm.stride * 8 - bm.width;
     const uint8_t edge = static_cast<uint8_t>((1u << spare) - 1u);
-    Status st = st_ok;
-    for (int32_t y = 0; y < bm.height; ++y) {
-        const uint8_t *src = bm.bits + static_cast<size_t>(y) * stride;
-        for (size_t i = 0; i < stride; ++i) line[i] = static_cast<uint8_t>(~src[i]);
-        if (stride) line[stride - 1] |= edge;
-        if (!lbl_buf_put(out, line, stride)) {
-            st = out_of_memory;
-            break;
-        }
+    if (edge) {
+        for (size_t i = stride - 1; i < size; i += stride) dots[i] |= edge;
     }
-    std::free(line);
-    return st;
+    return st_ok;
 }
 
 }  // namespace
