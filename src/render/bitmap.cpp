@@ -203,28 +203,74 @@ int32_t lbl_bitmap_ink(const Bitmap *bm) {
     return (int32_t)count;
 }
 
-void bitmap_or_row(Bitmap *bm, int64_t x, int64_t y, const uint8_t *row, int32_t count) {
-    if (!has_bits(bm) || y < 0 || y >= bm->height || count <= 0) return;
-    const int64_t jmin = std::max<int64_t>(0, -x);
-    const int64_t jmax = std::min<int64_t>(count, (int64_t)bm->width - x);
-    if (jmin >= jmax) return;
+void bitmap_or_block(Bitmap *bm, int64_t x, int64_t y, const uint8_t *src, int32_t src_stride, int32_t width,
+                     int32_t height, int64_t clip_x0, int64_t clip_y0, int64_t clip_x1, int64_t clip_y1) {
+    if (!has_bits(bm) || !src || width <= 0 || height <= 0) return;
+    clip_x0 = std::max<int64_t>(clip_x0, 0);
+    clip_y0 = std::max<int64_t>(clip_y0, 0);
+    clip_x1 = std::min<int64_t>(clip_x1, bm->width);
+    clip_y1 = std::min<int64_t>(clip_y1, bm->height);
+    // Source columns [jmin, jmax) and rows [imin, imax) land inside the clip.
+    const int64_t jmin = std::max<int64_t>(0, clip_x0 - x), jmax = std::min<int64_t>(width, clip_x1 - x);
+    const int64_t imin = std::max<int64_t>(0, clip_y0 - y), imax = std::min<int64_t>(height, clip_y1 - y);
+    if (jmin >= jmax || imin >= imax) return;
     const int64_t first_byte = jmin >> 3, last_byte = (jmax - 1) >> 3;
-    const uint8_t first_mask = span_mask((int)(jmin & 7), 8);
-    const uint8_t last_mask = span_mask(0, (int)((jmax - 1) & 7) + 1);
+    uint8_t first_mask = span_mask((int)(jmin & 7), 8);
+    uint8_t last_mask = span_mask(0, (int)((jmax - 1) & 7) + 1);
+    if (first_byte == last_byte) first_mask = last_mask = (uint8_t)(first_mask & last_mask);
     const int shift = (int)(((x % 8) + 8) % 8);
-    uint8_t *d = bm->bits + (size_t)y * bm->stride;
     // Source byte b starts at dot x + 8b, which falls in destination byte
     // base + b with the byte's bits moved right by shift.
     const int64_t base = (x - shift) / 8;
-    for (int64_t b = first_byte; b <= last_byte; b++) {
-        uint8_t v = row[b];
-        if (b == first_byte) v &= first_mask;
-        if (b == last_byte) v &= last_mask;
-        if (!v) continue;
-        const int64_t db = base + b;
-        if (db >= 0) d[db] |= (uint8_t)(v >> shift);
-        if (shift && db + 1 < bm->stride) d[db + 1] |= (uint8_t)(v << (8 - shift));
+    const int32_t stride = bm->stride;
+    const int back = 8 - shift;
+    for (int64_t i = imin; i < imax; i++) {
+        const uint8_t *s = src + (size_t)i * (size_t)src_stride;
+        uint8_t *d = bm->bits + (size_t)(y + i) * (size_t)stride;
+        if (shift == 0) {
+            // Byte-aligned: every kept source byte is a destination byte
+            // inside the row; the middle ones go eight at a time.
+            d[base + first_byte] |= (uint8_t)(s[first_byte] & first_mask);
+            if (last_byte > first_byte) {
+                uint8_t *dd = d + (base + first_byte + 1);
+                const uint8_t *ss = s + first_byte + 1;
+                const int64_t n = last_byte - first_byte - 1;
+                int64_t b = 0;
+                for (; b + 8 <= n; b += 8) {
+                    uint64_t a, c;
+                    std::memcpy(&a, dd + b, 8);
+                    std::memcpy(&c, ss + b, 8);
+                    a |= c;
+                    std::memcpy(dd + b, &a, 8);
+                }
+                for (; b < n; b++) dd[b] |= ss[b];
+                d[base + last_byte] |= (uint8_t)(s[last_byte] & last_mask);
+            }
+            continue;
+        }
+        // Each destination byte takes the low bits of one source byte and
+        // the high bits of the next. Only the first byte's left part and the
+        // last byte's right part can fall outside the row, and only when
+        // the masks left them without ink.
+        uint8_t v = (uint8_t)(s[first_byte] & first_mask);
+        if (base + first_byte >= 0) d[base + first_byte] |= (uint8_t)(v >> shift);
+        uint8_t carry = (uint8_t)(v << back);
+        if (last_byte > first_byte) {
+            for (int64_t b = first_byte + 1; b < last_byte; b++) {
+                v = s[b];
+                d[base + b] |= (uint8_t)(carry | (v >> shift));
+                carry = (uint8_t)(v << back);
+            }
+            v = (uint8_t)(s[last_byte] & last_mask);
+            d[base + last_byte] |= (uint8_t)(carry | (v >> shift));
+            carry = (uint8_t)(v << back);
+        }
+        if (base + last_byte + 1 < stride) d[base + last_byte + 1] |= carry;
     }
+}
+
+void bitmap_or_row(Bitmap *bm, int64_t x, int64_t y, const uint8_t *row, int32_t count) {
+    bitmap_or_block(bm, x, y, row, 0, count, 1, INT64_MIN / 4, INT64_MIN / 4, INT64_MAX / 4, INT64_MAX / 4);
 }
 
 Status lbl_bitmap_write_png_scaled(const Bitmap *bm, const char *path, int32_t scale) {
@@ -307,10 +353,8 @@ void canvas_blit(Canvas *dst, const Canvas *src, int32_t rows, int32_t x, int32_
     // but they still count for the turned footprints.
     const int32_t ink_rows = std::min(rows, src->bitmap.height);
     if (angle == 0) {
-        for (int32_t i = 0; i < ink_rows && (int64_t)y + i < dst->bitmap.height; i++) {
-            bitmap_or_row(&dst->bitmap, x, (int64_t)y + i, src->bitmap.bits + (size_t)i * src->bitmap.stride,
-                          src->bitmap.width);
-        }
+        bitmap_or_block(&dst->bitmap, x, y, src->bitmap.bits, src->bitmap.stride, src->bitmap.width, ink_rows,
+                        INT64_MIN / 4, INT64_MIN / 4, INT64_MAX / 4, INT64_MAX / 4);
     } else {
         blit_bits_turned(&dst->bitmap, &src->bitmap, ink_rows, rows, x, y, angle);
     }

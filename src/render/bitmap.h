@@ -51,6 +51,12 @@ int32_t lbl_bitmap_ink(const Bitmap *bm);
 // into row y of the bitmap starting at dot x, clipped to the bitmap. The
 // shared inner loop of blits and glyph drawing: whole source bytes at a time.
 void bitmap_or_row(Bitmap *bm, int64_t x, int64_t y, const uint8_t *row, int32_t count);
+// ORs height packed rows of width dots (src_stride bytes apart; 0 repeats
+// the one row) into the bitmap with the block's top-left dot at (x, y),
+// keeping only the dots inside [clip_x0, clip_x1) x [clip_y0, clip_y1) and
+// the bitmap. Clipping, shift and masks are worked out once for the block.
+void bitmap_or_block(Bitmap *bm, int64_t x, int64_t y, const uint8_t *src, int32_t src_stride, int32_t width,
+                     int32_t height, int64_t clip_x0, int64_t clip_y0, int64_t clip_x1, int64_t clip_y1);
 
 // 8-bit grey PNG, every dot scale x scale pixels, black ink on white.
 Status lbl_bitmap_write_png_scaled(const Bitmap *bm, const char *path, int32_t scale);

@@ -61,11 +61,8 @@ inline int32_t char_advance(int row, const Decoded &d) {
 }
 
 void draw_glyph_rows(Bitmap *bm, const GlyphRecord &g, int64_t x, int64_t y) {
-    const uint8_t *rows = lbl_glyph_bits + g.offset;
-    const int32_t row_bytes = (g.width + 7) / 8;
-    for (int32_t j = 0; j < g.height; j++) {
-        bitmap_or_row(bm, x + g.x_offset, y + g.y_offset + j, rows + (size_t)j * row_bytes, g.width);
-    }
+    bitmap_or_block(bm, x + g.x_offset, y + g.y_offset, lbl_glyph_bits + g.offset, (g.width + 7) / 8, g.width,
+                    g.height, 0, 0, bm->width, bm->height);
 }
 
 }  // namespace
@@ -92,6 +89,8 @@ int font_size_row(int32_t px) {
         if (diff < best_diff) {
             best = r;
             best_diff = diff;
+            // Nothing comes nearer than an exact match.
+            if (diff == 0) break;
         }
     }
     return best;

@@ -1,6 +1,7 @@
 #include "render/render.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -47,6 +48,44 @@ void canvas_release(Canvas *c) {
     *c = Canvas{};
 }
 
+// An unturned text or barcode on a one-bit label is drawn straight onto the
+// label instead of onto a box of its own that is then copied over: the ink
+// is clipped to the box's rectangle on the label, so every dot lands where
+// the copy would have put it.
+bool draws_direct(const Canvas *label, int32_t rotation) {
+    return !label->coverage && rotation != 90 && rotation != 180 && rotation != 270;
+}
+
+// The label's canvas with the box rectangle its glyphs are clipped to. The
+// canvas comes first so that the glyph sink can get back to the rectangle.
+struct ClippedCanvas {
+    Canvas canvas;
+    int64_t x0, y0, x1, y1;
+};
+
+void clipped_glyph(Canvas *canvas, int32_t px, uint32_t cp, int32_t x, int32_t y, bool double_strike) {
+    const ClippedCanvas *c = reinterpret_cast<const ClippedCanvas *>(canvas);
+    const GlyphRecord &g = lbl_glyph_records[font_size_row(px) * lbl_font_slot_count + font_slot(cp)];
+    if (g.width == 0 || g.height == 0) return;
+    const uint8_t *bits = lbl_glyph_bits + g.offset;
+    const int32_t row_bytes = (g.width + 7) / 8;
+    const int64_t gx = (int64_t)x + g.x_offset, gy = (int64_t)y + g.y_offset;
+    bitmap_or_block(&canvas->bitmap, gx, gy, bits, row_bytes, g.width, g.height, c->x0, c->y0, c->x1, c->y1);
+    if (double_strike) {
+        bitmap_or_block(&canvas->bitmap, gx + 1, gy, bits, row_bytes, g.width, g.height, c->x0, c->y0, c->x1,
+                        c->y1);
+    }
+}
+
+ClippedCanvas clipped(const Canvas *label, int64_t x, int64_t y, int64_t w, int64_t h) {
+    return ClippedCanvas{*label, x, y, x + w, y + h};
+}
+
+// A box's own canvas would refuse these sizes.
+bool box_fits(int64_t w, int64_t h) {
+    return w >= 1 && w <= lbl_bitmap_max_width && h >= 1 && h <= lbl_bitmap_max_height;
+}
+
 Status draw_text(Canvas *label, const Template *t, const TemplateObject *o, const char *value,
                  int32_t label_w, int32_t rotation) {
     if (lbl_text_bad_glyphs(value) != 0) return st_glyph;
@@ -56,6 +95,37 @@ Status draw_text(Canvas *label, const Template *t, const TemplateObject *o, cons
     if (bw <= 0) bw = label_w;
     const int32_t max_lines = o->max_lines > 0 ? o->max_lines : 2;
     const int64_t scratch_h = static_cast<int64_t>(max_lines) * lh;
+    const bool bold = o->bold != 0;
+    const int32_t ascent = lbl_text_ascent(px);
+
+    if (draws_direct(label, rotation)) {
+        if (!box_fits(bw, scratch_h)) return st_range;
+        // Every glyph of line k lies within the line's band [k * lh,
+        // (k + 1) * lh) (ascent and descent are the size's extremes), so
+        // clipping to the whole box equals clipping to the lines drawn.
+        const int64_t bx = dots(o->x_mm, t->dpi), by = dots(o->y_mm, t->dpi);
+        ClippedCanvas c = clipped(label, bx, by, bw, scratch_h);
+        if (!value[0]) return st_ok;
+        const int32_t tw = lbl_text_width(value, px);
+        if (max_lines >= 2 && tw > bw) {
+            lbl_text_draw_wrapped_to(clipped_glyph, &c.canvas, static_cast<int32_t>(bx),
+                                     static_cast<int32_t>(by + ascent), px, bw, value, bold, max_lines);
+            return st_ok;
+        }
+        int64_t x = 0;
+        if (o->align == align_right) {
+            x = bw - tw;
+        } else if (o->align == align_center) {
+            x = (bw - tw) / 2;
+        }
+        // A pen start beyond int32 (a text of some hundred million
+        // characters) takes the boxed way below.
+        if (x + bx >= INT32_MIN) {
+            lbl_text_draw_to(clipped_glyph, &c.canvas, static_cast<int32_t>(x + bx),
+                             static_cast<int32_t>(by + ascent), px, value, bold);
+            return st_ok;
+        }
+    }
 
     Canvas scratch;
     Status st = canvas_create(&scratch, bw, static_cast<int32_t>(std::min<int64_t>(scratch_h, INT32_MAX)),
@@ -64,8 +134,6 @@ Status draw_text(Canvas *label, const Template *t, const TemplateObject *o, cons
         canvas_release(&scratch);
         return st;
     }
-    const bool bold = o->bold != 0;
-    const int32_t ascent = lbl_text_ascent(px);
     int32_t lines = 1;
     if (value[0]) {
         const int32_t tw = lbl_text_width(value, px);
@@ -113,6 +181,46 @@ int32_t barcode_room(int32_t label_w, int32_t label_h, int32_t rotation) {
     return is_turned(rotation) ? label_h : label_w;
 }
 
+// Marks modules [first, end) of the pattern that are bars in a one-dot-high
+// row of the label's width, the symbol's left edge at dot x; runs of
+// adjacent bars become one span.
+void mark_bars(Bitmap *row, const BarcodePattern &pat, int32_t first, int32_t end, int64_t x, int32_t md) {
+    first = std::max(first, 0);
+    end = std::min(end, pat.module_count);
+    int32_t j = first;
+    while (j < end) {
+        if (!pat.modules[j]) {
+            j++;
+            continue;
+        }
+        const int32_t j0 = j;
+        while (j < end && pat.modules[j]) j++;
+        const int64_t from = std::max<int64_t>(x + static_cast<int64_t>(j0) * md, -1);
+        const int64_t to = std::min<int64_t>(x + static_cast<int64_t>(j) * md, row->width + 1);
+        if (from < to) lbl_bitmap_fill(row, static_cast<int32_t>(from), 0, static_cast<int32_t>(to - from), 1, 1);
+    }
+}
+
+// The bars of a symbol bw dots wide straight onto the label at (x, y): one
+// row holding every bar ORed into the bh bar rows, then one holding the
+// guard bars only into the ext rows they reach further down.
+void draw_bars_direct(Bitmap *label, const BarcodePattern &pat, int32_t x, int32_t y, int32_t md, int32_t bw,
+                      int32_t bh, int32_t ext) {
+    uint8_t bits[lbl_bitmap_max_width / 8];
+    Bitmap row{label->width, 1, label->stride, bits};
+    const int64_t x1 = static_cast<int64_t>(x) + bw;
+    std::memset(bits, 0, static_cast<size_t>(label->stride));
+    mark_bars(&row, pat, 0, pat.module_count, x, md);
+    bitmap_or_block(label, 0, y, bits, 0, label->width, bh, x, y, x1, static_cast<int64_t>(y) + bh);
+    if (ext <= 0 || pat.guard_count <= 0) return;
+    std::memset(bits, 0, static_cast<size_t>(label->stride));
+    for (int32_t g = 0; g < std::min(pat.guard_count, 3); g++) {
+        mark_bars(&row, pat, pat.guards[g].first, pat.guards[g].end, x, md);
+    }
+    const int64_t gy = static_cast<int64_t>(y) + bh;
+    bitmap_or_block(label, 0, gy, bits, 0, label->width, ext, x, gy, x1, gy + ext);
+}
+
 Status draw_barcode(Canvas *label, const Template *t, const TemplateObject *o, const char *value,
                     int32_t label_w, int32_t label_h, int32_t rotation) {
     BarcodePattern pat;
@@ -129,6 +237,35 @@ Status draw_barcode(Canvas *label, const Template *t, const TemplateObject *o, c
     int32_t hpx = 0, hh = 0;
     if (o->human_readable && pat.text_length != 0) hh = human_readable_height(bh, &hpx);
     const int32_t tot = clamp_dots(static_cast<int64_t>(bh) + ext + hh);
+
+    int32_t x = dots(o->x_mm, t->dpi);
+    int32_t y = dots(o->y_mm, t->dpi);
+    const bool turned = is_turned(rotation);
+    if (o->align == align_center || o->align == align_right) {
+        int32_t bx = dots(o->width_mm, t->dpi);
+        if (o->width_mm <= 0) bx = label_w;
+        const int32_t d = bx - (turned ? tot : bw);
+        if (d > 0) x += o->align == align_center ? d / 2 : d;
+    }
+    if (o->height_mm > 0) {
+        const int32_t by = dots(o->height_mm, t->dpi);
+        y += std::max(by - (turned ? bw : tot), 0) / 2;
+    }
+
+    if (draws_direct(label, rotation)) {
+        if (!box_fits(bw, tot)) return st_range;
+        draw_bars_direct(&label->bitmap, pat, x, y, md, bw, bh, ext);
+        if (hh > 0) {
+            ClippedCanvas c = clipped(label, x, y, bw, tot);
+            const int64_t tx = (int64_t)x + std::max((bw - lbl_text_width(pat.text, hpx)) / 2, 0);
+            // A pen start past int32 is far beyond the label's right edge.
+            if (tx <= INT32_MAX) {
+                lbl_text_draw_to(clipped_glyph, &c.canvas, static_cast<int32_t>(tx),
+                                 y + bh + ext + lbl_text_ascent(hpx), hpx, pat.text, false);
+            }
+        }
+        return st_ok;
+    }
 
     Canvas scratch;
     st = canvas_create(&scratch, bw, tot, label->scale);
@@ -148,22 +285,8 @@ Status draw_barcode(Canvas *label, const Template *t, const TemplateObject *o, c
         canvas_fill_rect(&scratch, j * md, 0, md, h);
     }
     if (hh > 0) {
-        const int32_t x = std::max((bw - lbl_text_width(pat.text, hpx)) / 2, 0);
-        lbl_text_draw_to(canvas_draw_glyph, &scratch, x, bh + ext + lbl_text_ascent(hpx), hpx, pat.text, false);
-    }
-
-    int32_t x = dots(o->x_mm, t->dpi);
-    int32_t y = dots(o->y_mm, t->dpi);
-    const bool turned = is_turned(rotation);
-    if (o->align == align_center || o->align == align_right) {
-        int32_t bx = dots(o->width_mm, t->dpi);
-        if (o->width_mm <= 0) bx = label_w;
-        const int32_t d = bx - (turned ? tot : bw);
-        if (d > 0) x += o->align == align_center ? d / 2 : d;
-    }
-    if (o->height_mm > 0) {
-        const int32_t by = dots(o->height_mm, t->dpi);
-        y += std::max(by - (turned ? bw : tot), 0) / 2;
+        const int32_t tx = std::max((bw - lbl_text_width(pat.text, hpx)) / 2, 0);
+        lbl_text_draw_to(canvas_draw_glyph, &scratch, tx, bh + ext + lbl_text_ascent(hpx), hpx, pat.text, false);
     }
     canvas_blit(label, &scratch, tot, x, y, rotation);
     canvas_release(&scratch);
