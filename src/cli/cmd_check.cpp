@@ -9,21 +9,12 @@
 #include "render/bitmap.h"
 #include "render/render.h"
 #include "render/template.h"
-#include "sheet/load.h"
 #include "sheet/table.h"
 #include "support/messages.h"
 
 int cmd_check(const CliOptions *opts) {
-    if (!opts->csv_path) {
-        std::fputs("tagmint: --csv is required\n", stderr);
-        return 2;
-    }
     Table table{};
-    char msg[256];
-    if (lbl_table_load_file(&table, opts->csv_path, msg, sizeof msg) != st_ok) {
-        std::fprintf(stderr, "tagmint: %s: %s\n", opts->csv_path, msg[0] ? msg : lbl_status_str(st_format));
-        return 2;
-    }
+    if (!load_input(opts, &table)) return 2;
     Template t;
     Protocol proto;
     if (!setup_label(opts, &t, &table, &proto)) {
@@ -60,6 +51,7 @@ int cmd_check(const CliOptions *opts) {
         JobOptions jo;
         fill_job_options(opts, &jo);
         int32_t zero = 0, blank = 0;
+        char msg[256];
         const int32_t labels = lbl_job_label_count(&table, 0, table.rows, &jo, msg, sizeof msg, &zero, &blank);
         if (labels < 0) {
             std::printf("  quantity: %s\n", msg);

@@ -50,19 +50,9 @@ void note_rows(int32_t n, const char *what) {
 }
 
 int run(const CliOptions *opts, Command command) {
-    if (!opts->csv_path) {
-        std::fputs("tagmint: --csv is required\n", stderr);
-        return 2;
-    }
     Table table{};
+    if (!load_input(opts, &table)) return 2;
     char msg[message_size];
-    const Status loaded = lbl_table_load_file(&table, opts->csv_path, msg, sizeof msg);
-    if (loaded != st_ok) {
-        std::fprintf(stderr, "tagmint: %s: %s\n", opts->csv_path,
-                     msg[0] ? msg : lbl_status_str(st_format));
-        lbl_table_free(&table);
-        return 2;
-    }
 
     int exit_status = 0;
     Template t;

@@ -8,7 +8,6 @@
 #include "render/bitmap.h"
 #include "render/render.h"
 #include "render/template.h"
-#include "sheet/load.h"
 #include "sheet/table.h"
 #include "support/messages.h"
 
@@ -24,16 +23,8 @@ bool wants_pbm(const char *path) {
 }  // namespace
 
 int cmd_preview(const CliOptions *opts) {
-    if (!opts->csv_path) {
-        std::fputs("tagmint: --csv is required\n", stderr);
-        return 2;
-    }
     Table table{};
-    char msg[256];
-    if (lbl_table_load_file(&table, opts->csv_path, msg, sizeof msg) != st_ok) {
-        std::fprintf(stderr, "tagmint: %s: %s\n", opts->csv_path, msg[0] ? msg : lbl_status_str(st_format));
-        return 2;
-    }
+    if (!load_input(opts, &table)) return 2;
     Template t;
     Protocol proto;
     if (!setup_label(opts, &t, &table, &proto)) {

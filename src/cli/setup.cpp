@@ -6,7 +6,9 @@
 #include "cli/cli.h"
 #include "printer/job_options.h"
 #include "render/template.h"
+#include "sheet/load.h"
 #include "sheet/table.h"
+#include "support/messages.h"
 
 namespace {
 
@@ -151,4 +153,18 @@ void fill_job_options(const CliOptions *opts, JobOptions *jo) {
             if (jo->brother_line_bytes == 0) jo->brother_line_bytes = width >= 63 ? 162 : 90;
         }
     }
+}
+
+int load_input(const CliOptions *opts, Table *table) {
+    if (!opts->csv_path) {
+        std::fputs("tagmint: --csv is required\n", stderr);
+        return 0;
+    }
+    char msg[256];
+    if (lbl_table_load_file(table, opts->csv_path, msg, sizeof msg) != st_ok) {
+        std::fprintf(stderr, "tagmint: %s: %s\n", opts->csv_path, msg[0] ? msg : lbl_status_str(st_format));
+        lbl_table_free(table);
+        return 0;
+    }
+    return 1;
 }

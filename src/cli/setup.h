@@ -11,6 +11,9 @@ struct JobOptions;
 struct Table;
 struct Template;
 
+// Loads --csv into the table. 1 on success; 0 after writing "--csv is
+// required" or the loader's sentence, with the table left empty.
+int load_input(const CliOptions *opts, Table *table);
 // Resolves --size, --printer, --dpi, --proto, --layout, --module and --sym
 // into the template (laid out and bound to the table's columns; table may be
 // null) and the protocol. 1 on success, 0 after writing its message.
