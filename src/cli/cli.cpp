@@ -143,9 +143,9 @@ int cli_parse(int argc, char **argv, CliOptions *opts) {
         const char *arg = argv[i];
         const OptionSpec *match = nullptr;
         if (i + 1 < argc) {
-            for (const OptionSpec &spec : option_table) {
-                if (std::strcmp(arg, spec.name) == 0) {
-                    match = &spec;
+            for (const OptionSpec &option : option_table) {
+                if (std::strcmp(arg, option.name) == 0) {
+                    match = &option;
                     break;
                 }
             }
