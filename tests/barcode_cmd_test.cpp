@@ -191,8 +191,8 @@ TEST(BarcodeCommand, AlwaysPngAndWriteFailures) {
     const std::string bad = temp_path("no-such-dir/x.png");
     r = tagmint({"barcode", "TAG-1", "--out", bad});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "Code128 TAG-1: 110 modules, human readable \"TAG-1\"\nwrote " + bad + "\n");
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "Code128 TAG-1: 110 modules, human readable \"TAG-1\"\n");
+    EXPECT_EQ(r.err, "tagmint: cannot write " + bad + ": No such file or directory\n");
 }
 
 }  // namespace

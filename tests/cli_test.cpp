@@ -2,11 +2,19 @@
 // error and exit status compared exactly.
 #include "cli/cli.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "catalog/catalog.h"
 
 #include "cli_run.h"
 #include "cupsd_harness.h"
@@ -52,49 +60,148 @@ struct Case {
     std::string err;
 };
 
+// Names of this process alone: other builds may run the same tests at once.
+std::string temp(const std::string &name) {
+    return testing::TempDir() + "cli_" + std::to_string(getpid()) + "_" + name;
+}
+
+// The names in a folder, sorted, without "." and "..".
+std::vector<std::string> entries(const std::string &folder) {
+    std::vector<std::string> names;
+    if (DIR *d = opendir(folder.c_str())) {
+        while (const dirent *e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void expect_runs(const Case &c) {
+    std::string name;
+    for (const std::string &a : c.args) name += "[" + a + "]";
+    const RunResult r = run_program(TAGMINT_BIN, c.args);
+    EXPECT_EQ(r.status, c.status) << name;
+    EXPECT_EQ(r.out, c.out) << name;
+    EXPECT_EQ(r.err, c.err) << name;
+}
+
 TEST(Cli, RunsAsAProgram) {
     const std::string u = usage();
-    ASSERT_EQ(u.size(), 1384u);  // the usage file itself is intact
+    ASSERT_EQ(u.size(), 1439u);  // the usage file itself is intact
     const Case cases[] = {
         {{}, 2, "", u},
         {{"--help"}, 0, u, ""},
         {{"--help", "--bogus"}, 0, u, ""},
         {{"-h"}, 0, u, ""},
-        {{"-help"}, 2, "", u},
         {{"-V", "--junk", "x"}, 0, kVersion, ""},
         {{"version"}, 0, kVersion, ""},
         {{"--version"}, 0, kVersion, ""},
         {{"sizes"}, 0, kSizes, ""},
         {{"layouts"}, 0, kLayouts, ""},
         {{"layouts", "--size", "9x9", "--layout", "nope", "extra"}, 0, kLayouts, ""},
-        {{"sizes", "--csv"}, 2, "", u},
-        {{"sizes", "--dry-run"}, 2, "", u},
-        {{"sizes", "--help"}, 2, "", u},
-        {{"sizes", "--rows", "5"}, 2, "", u},
-        {{"sizes", "--rows", "x:3"}, 2, "", u},
-        {{"sizes", "--rows", "2:"}, 2, "", u},
-        {{"sizes", "--rows", "2 :3"}, 2, "", u},
-        {{"sizes", "--rows", "2:3x"}, 0, kSizes, ""},
-        {{"sizes", "--rows", " -1: +4"}, 0, kSizes, ""},
-        {{"sizes", "--dpi", "300dpi"}, 0, kSizes, ""},
+        {{"sizes", "--rows", "2:3"}, 0, kSizes, ""},
+        {{"sizes", "--rows", " 2 : 3 "}, 0, kSizes, ""},
         {{"sizes", "--proto", "--csv"}, 0, kSizes, ""},
         {{"sizes", "a", "b", "c", "d"}, 0, kSizes, ""},
         {{"sizes", "a", "b", "c", "d", "e"}, 2, "", u},
         {{"barcode", "1", "2", "3", "4", "5"}, 2, "", u},
         {{"barcode", "--sym", "ean13"}, 2, "", "tagmint: barcode needs a value\n"},
         {{"barcode"}, 2, "", "tagmint: barcode needs a value\n"},
-        {{"frobnicate"}, 2, "", u},
-        {{"Sizes"}, 2, "", u},
-        {{"", "--csv", "x"}, 2, "", u},
+        // An option with no value after it.
+        {{"sizes", "--csv"}, 2, "", "tagmint: --csv needs a value\n" + u},
+        {{"sizes", "--dry-run"}, 2, "", "tagmint: --dry-run needs a value\n" + u},
     };
-    for (const Case &c : cases) {
-        std::string name;
-        for (const std::string &a : c.args) name += "[" + a + "]";
-        const RunResult r = run_program(TAGMINT_BIN, c.args);
-        EXPECT_EQ(r.status, c.status) << name;
-        EXPECT_EQ(r.out, c.out) << name;
-        EXPECT_EQ(r.err, c.err) << name;
+    for (const Case &c : cases) expect_runs(c);
+}
+
+// An unknown word names itself, with the closest known one when it is
+// close, then the usage; COMMAND --help is the help.
+TEST(Cli, UnknownWordsAndHelpAfterACommand) {
+    const std::string u = usage();
+    const Case cases[] = {
+        {{"job", "--cvs", "x.csv"}, 2, "", "tagmint: unknown option --cvs (did you mean --csv?)\n" + u},
+        {{"job", "--CSV", "x.csv"}, 2, "", "tagmint: unknown option --CSV (did you mean --csv?)\n" + u},
+        {{"job", "-csv", "x.csv"}, 2, "", "tagmint: unknown option -csv (did you mean --csv?)\n" + u},
+        {{"print", "--copy", "3"}, 2, "", "tagmint: unknown option --copy (did you mean --copies?)\n" + u},
+        {{"job", "--quantity", "Qty"}, 2, "", "tagmint: unknown option --quantity (did you mean --quantity-column?)\n" + u},
+        {{"job", "--rowz", "1:2"}, 2, "", "tagmint: unknown option --rowz (did you mean --rows?)\n" + u},
+        {{"job", "--verbose"}, 2, "", "tagmint: unknown option --verbose\n" + u},
+        {{"job", "-x"}, 2, "", "tagmint: unknown option -x\n" + u},
+        {{"frobnicate"}, 2, "", "tagmint: unknown command frobnicate\n" + u},
+        {{"previw", "--csv", "x"}, 2, "", "tagmint: unknown command previw (did you mean preview?)\n" + u},
+        {{"Sizes"}, 2, "", "tagmint: unknown command Sizes (did you mean sizes?)\n" + u},
+        {{"-help"}, 2, "", "tagmint: unknown command -help (did you mean --help?)\n" + u},
+        {{"", "--csv", "x"}, 2, "", "tagmint: unknown command \"\"\n" + u},
+        // The command word is checked before its options.
+        {{"jobs", "--cvs", "x"}, 2, "", "tagmint: unknown command jobs (did you mean job?)\n" + u},
+        {{"sizes", "--help"}, 0, u, ""},
+        {{"job", "--csv", "/nonexistent.csv", "-h"}, 0, u, ""},
+        {{"barcode", "--sym", "ean13", "--help"}, 0, u, ""},
+        // Options are read in order: a bad one before --help is the answer.
+        {{"job", "--copies", "0", "--help"}, 2, "", "tagmint: --copies \"0\" is not a whole number from 1 to 500\n"},
+    };
+    for (const Case &c : cases) expect_runs(c);
+}
+
+// Every number option takes a number in its range or is refused with one
+// sentence naming it and the value, before any file is read or written.
+TEST(Cli, NumberOptionsOutsideTheirRangeAreRefused) {
+    const std::string csv = temp("numbers.csv");
+    ASSERT_TRUE(cupsd_harness::write_file(csv, "Name,Price\nTea,1.99\n"));
+    const std::string out = temp("numbers.zpl");
+    const std::string copies = " is not a whole number from 1 to 500\n";
+    const std::string dpi = " is not a whole number of dots per inch from 100 to 600\n";
+    const std::string row = " is not a whole number (data rows count from 0)\n";
+    const std::string rows = " is not FIRST:COUNT, two whole numbers of 0 or more such as 0:10\n";
+    const std::string module = " is not a bar width in millimetres from 0.05 to 1\n";
+    const std::string media =
+        " is not W or WxL in whole millimetres, such as 62 or 62x29 (62x0 for continuous tape)\n";
+    const struct {
+        const char *option, *value;
+        const std::string &takes;
+    } cases[] = {
+        {"--copies", "abc", copies}, {"--copies", "0", copies},     {"--copies", "-2", copies},
+        {"--copies", "2.5", copies}, {"--copies", "501", copies},   {"--copies", "", copies},
+        {"--copies", "3x", copies},  {"--copies", "99999999999999999999", copies},
+        {"--dpi", "abc", dpi},       {"--dpi", "300dpi", dpi},      {"--dpi", "99", dpi},
+        {"--dpi", "601", dpi},       {"--dpi", "0", dpi},           {"--dpi", "0x12C", dpi},
+        {"--row", "abc", row},       {"--row", "1.5", row},         {"--row", "1e3", row},
+        {"--row", "- 5", row},
+        {"--rows", "2", rows},       {"--rows", "x:3", rows},       {"--rows", "2:", rows},
+        {"--rows", "2:3x", rows},    {"--rows", "-1:4", rows},      {"--rows", "0:-2", rows},
+        {"--rows", "1:2:3", rows},   {"--rows", "3000000000:1", rows},
+        {"--module", "0.01", module}, {"--module", "0", module},    {"--module", "-0.3", module},
+        {"--module", "1.5", module}, {"--module", "0.35mm", module}, {"--module", "1,5", module},
+        {"--module", ".", module},   {"--module", "0.3.1", module}, {"--module", "inf", module},
+        {"--module", "nan", module}, {"--module", "2e-1", module},
+        {"--media", "62.5", media},  {"--media", "62x", media},     {"--media", "x29", media},
+        {"--media", "0", media},     {"--media", "0x29", media},    {"--media", "256", media},
+        {"--media", "62x256", media}, {"--media", "62X29", media},  {"--media", "62x29x1", media},
+        {"--media", "-62", media},   {"--media", " 62", media},     {"--media", "62mm", media},
+        {"--media", "wide", media},
+    };
+    // Each option's first value goes through every command that reads a
+    // spreadsheet; the rest through job.
+    std::string last_option;
+    for (const auto &c : cases) {
+        std::vector<const char *> commands = {"job"};
+        if (c.option != last_option) commands = {"job", "print", "check", "preview"};
+        last_option = c.option;
+        for (const char *command : commands) {
+            std::remove(out.c_str());
+            const std::vector<std::string> args = {command, "--csv", csv, c.option, c.value, "--out", out};
+            const RunResult r = run_program(TAGMINT_BIN, args);
+            const std::string said = std::string(command) + " " + c.option + " [" + c.value + "]";
+            EXPECT_EQ(r.status, 2) << said;
+            EXPECT_EQ(r.out, "") << said;
+            EXPECT_EQ(r.err, std::string("tagmint: ") + c.option + " \"" + c.value + "\"" + c.takes) << said;
+            EXPECT_NE(access(out.c_str(), F_OK), 0) << said;
+        }
     }
+    std::remove(csv.c_str());
 }
 
 // Commands whose work is elsewhere still get their options parsed first.
@@ -102,7 +209,8 @@ TEST(Cli, HandlersAreReachedOnlyAfterGoodOptions) {
     for (const char *command : {"preview", "job", "print", "check"}) {
         RunResult r = run_program(TAGMINT_BIN, {command, "--rows", "5"});
         EXPECT_EQ(r.status, 2) << command;
-        EXPECT_EQ(r.err, usage()) << command;
+        EXPECT_EQ(r.err, "tagmint: --rows \"5\" is not FIRST:COUNT, two whole numbers of 0 or more such as 0:10\n")
+            << command;
         r = run_program(TAGMINT_BIN, {command, "--csv", "/nonexistent/none.csv", "--out", "/nonexistent/x"});
         EXPECT_EQ(r.status, 2) << command;
         EXPECT_EQ(r.out, "") << command;
@@ -137,6 +245,8 @@ TEST_F(CliParse, DefaultsAndTextOptions) {
     EXPECT_EQ(opts_.dry_run, 0);
     EXPECT_EQ(opts_.value_count, 0);
     EXPECT_EQ(opts_.module_mm, 0.0f);
+    EXPECT_EQ(opts_.copies, 0);
+    EXPECT_EQ(opts_.dpi, 0);
 
     ASSERT_EQ(parse({"--csv", "a.csv", "--queue", "q", "--size", "1x2", "--layout", "plain", "--printer",
                      "tsc-da210", "--proto", "-zpl", "--media", "62x0", "--sym", "upca", "--quantity-column",
@@ -164,47 +274,62 @@ TEST_F(CliParse, DryRunAndOutShareThePath) {
     EXPECT_STREQ(opts_.out_path, "a");
 }
 
-TEST_F(CliParse, LenientNumbers) {
-    struct NumberCase {
-        const char *text;
+// The ends of every range are taken; white space around a number is too.
+TEST_F(CliParse, NumbersInTheirRanges) {
+    const struct {
+        const char *option, *text;
+        int32_t CliOptions::*field;
         int32_t value;
+    } ints[] = {
+        {"--copies", "1", &CliOptions::copies, 1},    {"--copies", "500", &CliOptions::copies, 500},
+        {"--copies", " 7 ", &CliOptions::copies, 7},  {"--copies", "+12", &CliOptions::copies, 12},
+        {"--copies", "007", &CliOptions::copies, 7},  {"--dpi", "100", &CliOptions::dpi, 100},
+        {"--dpi", "600", &CliOptions::dpi, 600},      {"--dpi", "203", &CliOptions::dpi, 203},
+        {"--row", "0", &CliOptions::row, 0},          {"--row", "41", &CliOptions::row, 41},
+        // A negative row is a number; preview says it lies outside the rows.
+        {"--row", "-1", &CliOptions::row, -1},
     };
-    const NumberCase ints[] = {
-        {"300dpi", 300}, {"dpi", 0}, {"", 0}, {"  -7x", -7}, {"+12", 12}, {"0x1F", 0},
-        {"1e3", 1}, {"99999999999", INT32_MAX}, {"-99999999999", INT32_MIN}, {"- 5", 0},
-    };
-    for (const NumberCase &c : ints) {
-        ASSERT_EQ(parse({"--dpi", c.text, "--row", c.text, "--copies", c.text}), -1) << c.text;
-        EXPECT_EQ(opts_.dpi, c.value) << c.text;
-        EXPECT_EQ(opts_.row, c.value) << c.text;
-        EXPECT_EQ(opts_.copies, c.value) << c.text;
+    for (const auto &c : ints) {
+        ASSERT_EQ(parse({c.option, c.text}), -1) << c.option << " " << c.text;
+        EXPECT_EQ(opts_.*(c.field), c.value) << c.option << " " << c.text;
     }
-    struct FloatCase {
+    const struct {
         const char *text;
         float value;
-    };
-    const FloatCase floats[] = {
-        {"0.35mm", 0.35f}, {"mm", 0.0f}, {" .5", 0.5f}, {"-1", -1.0f}, {"2e-1x", 0.2f}, {"1,5", 1.0f},
-    };
-    for (const FloatCase &c : floats) {
+    } floats[] = {{"0.05", 0.05f}, {"1", 1.0f}, {".3", 0.3f}, {"0.35", 0.35f}, {"1.", 1.0f}};
+    for (const auto &c : floats) {
         ASSERT_EQ(parse({"--module", c.text}), -1) << c.text;
         EXPECT_EQ(opts_.module_mm, c.value) << c.text;
     }
+    ASSERT_EQ(parse({"--rows", "0:0"}), -1);
+    EXPECT_EQ(opts_.rows_given, 1);
+    EXPECT_EQ(opts_.rows_first, 0);
+    EXPECT_EQ(opts_.rows_count, 0);
+    ASSERT_EQ(parse({"--rows", "2147483647:40"}), -1);
+    EXPECT_EQ(opts_.rows_first, INT32_MAX);
+    EXPECT_EQ(opts_.rows_count, 40);
 }
 
-TEST_F(CliParse, RowsAndPositionalValues) {
-    ASSERT_EQ(parse({"--rows", "2:3x"}), -1);
-    EXPECT_EQ(opts_.rows_given, 1);
-    EXPECT_EQ(opts_.rows_first, 2);
-    EXPECT_EQ(opts_.rows_count, 3);
-    ASSERT_EQ(parse({"--rows", " -1:\t+40"}), -1);
-    EXPECT_EQ(opts_.rows_first, -1);
-    EXPECT_EQ(opts_.rows_count, 40);
+TEST(CliMedia, WidthAndLength) {
+    const struct {
+        const char *text;
+        bool ok;
+        int32_t width, length;
+    } cases[] = {
+        {"62", true, 62, -1},    {"62x0", true, 62, 0},     {"62x29", true, 62, 29}, {"1x0", true, 1, 0},
+        {"255x255", true, 255, 255}, {"062x029", true, 62, 29}, {"0", false, 0, 0},  {"256", false, 0, 0},
+        {"62x", false, 0, 0},    {"62x1000", false, 0, 0},  {"1234", false, 0, 0},   {"", false, 0, 0},
+    };
+    for (const auto &c : cases) {
+        int32_t w = 7, l = 7;
+        EXPECT_EQ(cli_parse_media(c.text, &w, &l), c.ok) << c.text;
+        EXPECT_EQ(w, c.ok ? c.width : 7) << c.text;
+        EXPECT_EQ(l, c.ok ? c.length : 7) << c.text;
+    }
+    EXPECT_FALSE(cli_parse_media(nullptr, nullptr, nullptr));
+}
 
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(parse({"--rows", "5"}), 2);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), usage());
-
+TEST_F(CliParse, PositionalValues) {
     ASSERT_EQ(parse({"w", "--sym", "ean13", "x", "y", "z"}), -1);
     ASSERT_EQ(opts_.value_count, 4);
     EXPECT_STREQ(opts_.values[0], "w");
@@ -214,6 +339,231 @@ TEST_F(CliParse, RowsAndPositionalValues) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(parse({"v", "w", "x", "y", "z"}), 2);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), usage());
+}
+
+// A file that cannot be written: the system's reason, no summary, status
+// 2, and no file where there was none, for every command that writes one.
+TEST(CliOutput, UnwritablePathsLeaveNothing) {
+    const std::string csv = temp("write.csv");
+    ASSERT_TRUE(cupsd_harness::write_file(csv, "Name,Price\nTea,1.99\nMilk,2.50\n"));
+    const std::string folder = temp("write_folder");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    // A regular file stands where a folder should be: even root cannot
+    // write beneath it.
+    const struct {
+        std::string path;
+        int error;
+    } paths[] = {
+        {folder + "/missing/out.bin", ENOENT},
+        {csv + "/out.bin", ENOTDIR},
+        {folder, EISDIR},
+    };
+    for (const auto &p : paths) {
+        const std::string reason = std::string("tagmint: cannot write ") + p.path + ": " + std::strerror(p.error) + "\n";
+        const Case cases[] = {
+            {{"job", "--csv", csv, "--out", p.path}, 2, "", reason},
+            {{"print", "--csv", csv, "--queue", "none", "--dry-run", p.path}, 2, "", reason},
+            {{"preview", "--csv", csv, "--out", p.path}, 2, "", reason},
+            {{"barcode", "TAG-1", "--out", p.path}, 2, "Code128 TAG-1: 110 modules, human readable \"TAG-1\"\n",
+             reason},
+        };
+        for (const Case &c : cases) expect_runs(c);
+    }
+    EXPECT_EQ(entries(folder), std::vector<std::string>{});
+    rmdir(folder.c_str());
+    std::remove(csv.c_str());
+}
+
+// A write that fails half way (a file size limit of 512 bytes): the old
+// file keeps its bytes, a new name gets no file, and no temporary file is
+// left in the folder.
+TEST(CliOutput, AFailedWriteKeepsTheOldFile) {
+    const std::string folder = temp("partial");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string csv = folder + "/p.csv";
+    std::string rows = "Name,Price\n";
+    for (int i = 0; i < 40; ++i) rows += "Item " + std::to_string(i) + ",1." + std::to_string(10 + i) + "\n";
+    ASSERT_TRUE(cupsd_harness::write_file(csv, rows));
+    const std::string old_file = folder + "/old.out", new_file = folder + "/new.out";
+    ASSERT_TRUE(cupsd_harness::write_file(old_file, "old bytes\n"));
+    const std::string too_large = std::strerror(EFBIG);
+    for (const std::string &path : {old_file, new_file}) {
+        const std::vector<std::vector<std::string>> commands = {
+            {"job", "--csv", csv, "--out", path},
+            {"print", "--csv", csv, "--dry-run", path},
+            {"preview", "--csv", csv, "--out", path},
+            {"barcode", "A-LONG-VALUE-FOR-A-WIDE-PICTURE", "--out", path},
+        };
+        for (const auto &args : commands) {
+            std::vector<std::string> shell = {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", TAGMINT_BIN};
+            shell.insert(shell.end(), args.begin(), args.end());
+            const RunResult r = run_program("/bin/sh", shell);
+            EXPECT_EQ(r.status, 2) << args[0] << " " << path << "\n" << r.err;
+            EXPECT_EQ(r.err, "tagmint: cannot write " + path + ": " + too_large + "\n") << args[0];
+            if (args[0] != "barcode") {
+                EXPECT_EQ(r.out, "") << args[0];
+            }
+        }
+    }
+    EXPECT_EQ(cupsd_harness::read_file(old_file), "old bytes\n");
+    EXPECT_EQ(entries(folder), (std::vector<std::string>{"old.out", "p.csv"}));
+    std::remove(old_file.c_str());
+    std::remove(csv.c_str());
+    rmdir(folder.c_str());
+}
+
+// A device or a named pipe is written in place: it stays what it was and
+// gets the bytes. A link leads to the file that is replaced.
+TEST(CliOutput, DevicesPipesAndLinks) {
+    const std::string folder = temp("devices");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string csv = folder + "/p.csv";
+    ASSERT_TRUE(cupsd_harness::write_file(csv, "Name,Price\nTea,1.99\nMilk,2.50\n"));
+    const std::string reference = folder + "/job.zpl";
+    RunResult r = run_program(TAGMINT_BIN, {"job", "--csv", csv, "--out", reference});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string job = cupsd_harness::read_file(reference);
+    ASSERT_FALSE(job.empty());
+
+    r = run_program(TAGMINT_BIN, {"job", "--csv", csv, "--out", "/dev/null"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "zpl job: 2 labels, " + std::to_string(job.size()) + " bytes -> /dev/null\n");
+    struct stat st {};
+    ASSERT_EQ(stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+
+    // The reading end is opened first, so the writer never waits; the job
+    // fits in the pipe.
+    const std::string fifo = folder + "/pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    r = run_program(TAGMINT_BIN, {"print", "--csv", csv, "--dry-run", fifo});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; (n = read(reader, buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+    close(reader);
+    EXPECT_EQ(got, job);
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    // Through a link: the link stays, the file it names gets the job and
+    // keeps its permission bits.
+    const std::string target = folder + "/target.zpl", link = folder + "/link.zpl";
+    ASSERT_TRUE(cupsd_harness::write_file(target, "old\n", 0640));
+    ASSERT_EQ(symlink("target.zpl", link.c_str()), 0);
+    r = run_program(TAGMINT_BIN, {"job", "--csv", csv, "--out", link});
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(cupsd_harness::read_file(target), job);
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(entries(folder), (std::vector<std::string>{"job.zpl", "link.zpl", "p.csv", "pipe", "target.zpl"}));
+    for (const std::string &name : entries(folder)) std::remove((folder + "/" + name).c_str());
+    rmdir(folder.c_str());
+}
+
+// The print information (ESC i z) of a Brother job. Expected bytes from
+// Brother's QL raster command reference: n2 media type 0Ah continuous length
+// tape, 0Bh die-cut labels; n3 width and n4 length in mm (its examples:
+// 62 x 100 mm is 3Eh 64h, 102 x 152 mm is 66h 98h).
+TEST(CliMedia, BrotherPrintInformation) {
+    const std::string csv = temp("media.csv");
+    ASSERT_TRUE(cupsd_harness::write_file(csv, "Name,Price\nTea,1.99\n"));
+    const std::string out = temp("media.bin");
+    const struct {
+        const char *printer, *media;
+        uint8_t type, width, length;
+    } cases[] = {
+        {"brother-ql-800", "62x0", 0x0A, 0x3E, 0x00},
+        {"brother-ql-800", "62x100", 0x0B, 0x3E, 0x64},
+        {"brother-ql-1100", "102x152", 0x0B, 0x66, 0x98},
+        {"brother-ql-1100", "102x0", 0x0A, 0x66, 0x00},
+        {"brother-ql-800", "29x0", 0x0A, 0x1D, 0x00},
+        // The width alone: the label stock's length (25.4 mm rounds to 25), die-cut.
+        {"brother-ql-800", "62", 0x0B, 0x3E, 0x19},
+    };
+    for (const auto &c : cases) {
+        const RunResult r = run_program(TAGMINT_BIN, {"job", "--csv", csv, "--printer", c.printer, "--media", c.media,
+                                                      "--out", out});
+        ASSERT_EQ(r.status, 0) << c.media << r.err;
+        EXPECT_EQ(r.err, "") << c.media;
+        const std::string job = cupsd_harness::read_file(out);
+        const size_t at = job.find("\x1b\x69\x7a");
+        ASSERT_NE(at, std::string::npos) << c.media;
+        ASSERT_GE(job.size(), at + 7);
+        EXPECT_EQ(static_cast<uint8_t>(job[at + 4]), c.type) << c.media;
+        EXPECT_EQ(static_cast<uint8_t>(job[at + 5]), c.width) << c.media;
+        EXPECT_EQ(static_cast<uint8_t>(job[at + 6]), c.length) << c.media;
+    }
+    // Other languages have no media setting: a note, once, and the job as
+    // without --media.
+    for (const char *printer : {"zebra-zd230", "tsc-da210", "dymo-lw-450"}) {
+        RunResult r = run_program(TAGMINT_BIN, {"job", "--csv", csv, "--printer", printer, "--out", out});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string plain = cupsd_harness::read_file(out);
+        r = run_program(TAGMINT_BIN, {"job", "--csv", csv, "--printer", printer, "--media", "62x0", "--out", out});
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::string proto = lbl_proto_name(lbl_printer_find(printer)->protocol);
+        EXPECT_EQ(r.err, "note: --media is for Brother QL printers; ignored for " + proto + "\n");
+        EXPECT_EQ(cupsd_harness::read_file(out), plain) << printer;
+        r = run_program(TAGMINT_BIN, {"check", "--csv", csv, "--printer", printer, "--media", "62"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "note: --media is for Brother QL printers; ignored for " + proto + "\n");
+    }
+    std::remove(out.c_str());
+    std::remove(csv.c_str());
+}
+
+// LabelWriters print at 300 dpi: any other resolution is explained by every
+// command that sets up a label, before anything is written.
+TEST(CliDymo, ThreeHundredDpi) {
+    const std::string csv = temp("dymo.csv");
+    ASSERT_TRUE(cupsd_harness::write_file(csv, "Name,Price\nTea,1.99\n"));
+    const std::string out = temp("dymo.bin");
+    const std::string no_dpi =
+        "tagmint: DYMO LabelWriters print at 300 dpi: add --dpi 300 or name the printer with --printer (see: tagmint "
+        "printers)\n";
+    const std::string zebra =
+        "tagmint: DYMO LabelWriters print at 300 dpi, not the 203 dpi of zebra-zd230: add --dpi 300 or name the DYMO "
+        "printer with --printer (see: tagmint printers)\n";
+    const std::string given = "tagmint: DYMO LabelWriters print at 300 dpi, not 203: use --dpi 300\n";
+    const struct {
+        std::vector<std::string> options;
+        const std::string &err;
+    } cases[] = {
+        {{"--proto", "dymo-lw"}, no_dpi},
+        {{"--proto", "dymo"}, no_dpi},
+        {{"--printer", "zebra-zd230", "--proto", "dymo-lw"}, zebra},
+        {{"--printer", "dymo-lw-450", "--dpi", "203"}, given},
+        {{"--proto", "dymo-lw", "--dpi", "203"}, given},
+    };
+    for (const auto &c : cases) {
+        for (const char *command : {"job", "check", "preview", "print"}) {
+            std::vector<std::string> args = {command, "--csv", csv, "--out", out};
+            if (std::string(command) == "print") args.back() = out, args[3] = "--dry-run";
+            args.insert(args.end(), c.options.begin(), c.options.end());
+            std::remove(out.c_str());
+            const RunResult r = run_program(TAGMINT_BIN, args);
+            EXPECT_EQ(r.status, 2) << command << " " << c.options[1];
+            EXPECT_EQ(r.out, "") << command;
+            EXPECT_EQ(r.err, c.err) << command;
+            EXPECT_NE(access(out.c_str(), F_OK), 0) << command;
+        }
+    }
+    // At 300 dpi the same job goes through.
+    for (const std::vector<std::string> &options :
+         {std::vector<std::string>{"--proto", "dymo-lw", "--dpi", "300"}, {"--printer", "dymo-lw-450"}}) {
+        std::vector<std::string> args = {"job", "--csv", csv, "--out", out};
+        args.insert(args.end(), options.begin(), options.end());
+        const RunResult r = run_program(TAGMINT_BIN, args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.substr(0, 22), "dymo-lw job: 1 labels,");
+    }
+    std::remove(out.c_str());
+    std::remove(csv.c_str());
 }
 
 TEST(CliPrinters, ListsTheQueuesOfARealScheduler) {

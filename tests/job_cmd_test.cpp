@@ -87,12 +87,13 @@ TEST(JobCommand, RefusalsLeaveNoJobFile) {
         {{"job", "--out", out}, 2, "tagmint: --csv is required\n"},
         {{"job", "--csv", ok}, 2, "tagmint: --out is required\n"},
         {{"job", "--csv", temp("missing.csv"), "--out", out}, 2, ""},
-        {{"job", "--csv", ok, "--rows", "-1:2", "--out", out}, 3,
-         "tagmint: --rows FIRST:COUNT needs two numbers of 0 or more\n"},
-        {{"job", "--csv", ok, "--rows", "0:-2", "--out", out}, 3,
-         "tagmint: --rows FIRST:COUNT needs two numbers of 0 or more\n"},
-        {{"job", "--csv", ok, "--copies", "501", "--out", out}, 3,
-         "tagmint: 501 copies is more than 500 of one label\n"},
+        // Refused while the options are read, before the file is loaded.
+        {{"job", "--csv", ok, "--rows", "-1:2", "--out", out}, 2,
+         "tagmint: --rows \"-1:2\" is not FIRST:COUNT, two whole numbers of 0 or more such as 0:10\n"},
+        {{"job", "--csv", ok, "--rows", "0:-2", "--out", out}, 2,
+         "tagmint: --rows \"0:-2\" is not FIRST:COUNT, two whole numbers of 0 or more such as 0:10\n"},
+        {{"job", "--csv", ok, "--copies", "501", "--out", out}, 2,
+         "tagmint: --copies \"501\" is not a whole number from 1 to 500\n"},
         {{"job", "--csv", ok, "--quantity-column", "Count", "--out", out}, 3, "tagmint: no column is named \"Count\"\n"},
         {{"job", "--csv", eleven, "--quantity-column", "Qty", "--out", out}, 3,
          "tagmint: this job would print 5500 labels; 5000 is the limit - split it with --rows FIRST:COUNT\n"},
@@ -101,7 +102,8 @@ TEST(JobCommand, RefusalsLeaveNoJobFile) {
           "--out", out},
          3, "tagmint: dymo-lw: row 3: "},
         // Beyond what a language can express.
-        {{"job", "--csv", ok, "--proto", "dymo-lw", "--dpi", "203", "--out", out}, 3, "tagmint: dymo-lw: "},
+        {{"job", "--csv", ok, "--proto", "dymo-lw", "--dpi", "203", "--out", out}, 2,
+         "tagmint: DYMO LabelWriters print at 300 dpi, not 203: use --dpi 300\n"},
         {{"job", "--csv", ok, "--proto", "brother-ql", "--dpi", "600", "--out", out}, 3, "tagmint: brother-ql: "},
         {{"print", "--csv", ok}, 2, "tagmint: --queue is required unless you pass --dry-run\n"},
     };
@@ -154,7 +156,8 @@ TEST(JobCommand, UnwritableOutputIsStatusTwo) {
     const std::string out = temp("no/such/dir/job.zpl");
     const RunResult r = tagmint({"job", "--csv", csv, "--out", out});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out.substr(0, 19), "zpl job: 2 labels, ");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "tagmint: cannot write " + out + ": No such file or directory\n");
 }
 
 TEST(PrintCommand, DryRunWritesTheFileAndSendsNothing) {

@@ -169,12 +169,12 @@ TEST(PreviewCommand, RefusalsAndExitStatuses) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.rfind("tagmint: " + missing + ": ", 0), 0u) << r.err;
     EXPECT_GT(r.err.size(), ("tagmint: " + missing + ": \n").size());
-    // The image cannot be written: the summary line and the report, exit 2.
+    // The image cannot be written: the reason, no summary, exit 2.
     const std::string bad = temp_path("no-such-dir/label.png");
     r = tagmint({"preview", "--csv", csv, "--out", bad});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find("ticks of ink -> " + bad + "\n  Name     <- Name\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "tagmint: cannot write " + bad + ": No such file or directory\n");
+    EXPECT_EQ(r.out, "");
 }
 
 // zbarimg must read the barcode of every preview where the symbol fits: both

@@ -46,7 +46,8 @@ TEST(SetupLabel, PrinterResolutionAndProtocol) {
         {"zebra-zd230", 0, "tspl", 203, proto_tspl},
         {"brother-ql-800", 0, nullptr, 300, proto_brother_ql},
         {"dymo-lw-450", 0, "brother", 300, proto_brother_ql},
-        {nullptr, 0, "dymo", 203, proto_dymo_lw},
+        {nullptr, 300, "dymo", 300, proto_dymo_lw},
+        {"zebra-zd421-300", 0, "dymo-lw", 300, proto_dymo_lw},
     };
     for (auto c : cases) {
         CliOptions o = defaults();

@@ -1,9 +1,15 @@
 #include "cli/cli.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "catalog/catalog.h"
 #include "support/messages.h"
@@ -20,18 +26,18 @@ const char cli_usage_text[] =
     "  tagmint version\n"
     "\n"
     "Shared options\n"
-    "  --size ID        label stock, default 1x2                  (tagmint sizes)\n"
+    "  --size ID        label stock, default 2x1                  (tagmint sizes)\n"
     "  --layout ID      what goes on the label, default price      (tagmint layouts)\n"
     "  --printer ID     sets dpi and protocol                      (tagmint printers)\n"
-    "  --proto ID       zpl | tspl | brother-ql, overrides the printer\n"
-    "  --dpi N          print resolution, overrides the printer\n"
-    "  --module MM      barcode narrow bar width, default from the layout\n"
+    "  --proto ID       zpl | tspl | brother-ql | dymo-lw, overrides the printer\n"
+    "  --dpi N          print resolution, 100 to 600, overrides the printer\n"
+    "  --module MM      barcode narrow bar width, 0.05 to 1, default from the layout\n"
     "  --media WxL      Brother media in mm, L=0 for continuous tape\n"
     "  --quantity-column NAME\n"
     "                   print each row as many times as this column says\n"
-    "  --copies N       print every row N times (ignored with --quantity-column)\n"
+    "  --copies N       print every row N times, 1 to 500 (ignored with --quantity-column)\n"
     "  --sym ID         code128 | ean13 | upca; overrides the layout's choice\n"
-    "  --queue NAME     CUPS queue (macOS, Linux) or Windows printer name\n"
+    "  --queue NAME     CUPS queue                                 (tagmint printers)\n"
     "  --dry-run FILE   write the job bytes instead of printing\n"
     "\n"
     "Exit codes: 0 ok, 2 bad arguments, 3 the data cannot make a valid label.\n";
@@ -40,65 +46,236 @@ const char *lbl_version() { return "0.9.0-beta.6 (2026-12-01, 58023a3)"; }
 
 namespace {
 
-enum OptionKind { opt_text, opt_int, opt_float, opt_rows, opt_dry_run };
+// What an option does with the argument after it. A flag takes none.
+enum OptionKind { opt_text, opt_whole, opt_decimal, opt_rows, opt_media, opt_dry_run, opt_flag };
 
 struct OptionSpec {
     const char *name;
     OptionKind kind;
-    const char *CliOptions::*text;
-    int32_t CliOptions::*number;
+    const char *CliOptions::*text;  // opt_text, opt_media, opt_dry_run
+    int32_t CliOptions::*number;    // opt_whole, opt_flag
+    double min, max;                // opt_whole, opt_decimal: the accepted range
+    const char *takes;              // ends "is not ..." when a value is refused
 };
 
-// Compared in this order; each takes the following argument as its value.
+constexpr double whole_min = INT32_MIN, whole_max = INT32_MAX;
+
+// Compared in this order. A new option is one more row here (and a field of
+// CliOptions); a flag needs only the name and its int32_t field.
 const OptionSpec option_table[] = {
-    {"--csv", opt_text, &CliOptions::csv_path, nullptr},
-    {"--out", opt_text, &CliOptions::out_path, nullptr},
-    {"--queue", opt_text, &CliOptions::queue, nullptr},
-    {"--size", opt_text, &CliOptions::size_id, nullptr},
-    {"--layout", opt_text, &CliOptions::layout_id, nullptr},
-    {"--printer", opt_text, &CliOptions::printer_id, nullptr},
-    {"--proto", opt_text, &CliOptions::proto_id, nullptr},
-    {"--dpi", opt_int, nullptr, &CliOptions::dpi},
-    {"--module", opt_float, nullptr, nullptr},
-    {"--row", opt_int, nullptr, &CliOptions::row},
-    {"--rows", opt_rows, nullptr, nullptr},
-    {"--media", opt_text, &CliOptions::media, nullptr},
-    {"--quantity-column", opt_text, &CliOptions::quantity_column, nullptr},
-    {"--copies", opt_int, nullptr, &CliOptions::copies},
-    {"--sym", opt_text, &CliOptions::sym_id, nullptr},
-    {"--dry-run", opt_dry_run, &CliOptions::out_path, nullptr},
+    {"--csv", opt_text, &CliOptions::csv_path, nullptr, 0, 0, nullptr},
+    {"--out", opt_text, &CliOptions::out_path, nullptr, 0, 0, nullptr},
+    {"--queue", opt_text, &CliOptions::queue, nullptr, 0, 0, nullptr},
+    {"--size", opt_text, &CliOptions::size_id, nullptr, 0, 0, nullptr},
+    {"--layout", opt_text, &CliOptions::layout_id, nullptr, 0, 0, nullptr},
+    {"--printer", opt_text, &CliOptions::printer_id, nullptr, 0, 0, nullptr},
+    {"--proto", opt_text, &CliOptions::proto_id, nullptr, 0, 0, nullptr},
+    {"--dpi", opt_whole, nullptr, &CliOptions::dpi, 100, 600,
+     "a whole number of dots per inch from 100 to 600"},
+    {"--module", opt_decimal, nullptr, nullptr, 0.05, 1.0,
+     "a bar width in millimetres from 0.05 to 1"},
+    {"--row", opt_whole, nullptr, &CliOptions::row, whole_min, whole_max,
+     "a whole number (data rows count from 0)"},
+    {"--rows", opt_rows, nullptr, nullptr, 0, 0,
+     "FIRST:COUNT, two whole numbers of 0 or more such as 0:10"},
+    {"--media", opt_media, &CliOptions::media, nullptr, 0, 0,
+     "W or WxL in whole millimetres, such as 62 or 62x29 (62x0 for continuous tape)"},
+    {"--quantity-column", opt_text, &CliOptions::quantity_column, nullptr, 0, 0, nullptr},
+    {"--copies", opt_whole, nullptr, &CliOptions::copies, 1, 500, "a whole number from 1 to 500"},
+    {"--sym", opt_text, &CliOptions::sym_id, nullptr, 0, 0, nullptr},
+    {"--dry-run", opt_dry_run, &CliOptions::out_path, nullptr, 0, 0, nullptr},
 };
 
-// Leading white space, an optional sign, then decimal digits up to the first
-// other character; 0 without digits. Values beyond 32 bits are held at the
-// nearest limit instead of overflowing. *end (when given) is left after the
-// digits, or at text when there were none.
-int32_t lenient_int(const char *text, const char **end = nullptr) {
-    char *stop = nullptr;
-    long v = std::strtol(text, &stop, 10);
-    if (v > INT32_MAX) v = INT32_MAX;
-    if (v < INT32_MIN) v = INT32_MIN;
-    if (end) *end = stop;
-    return static_cast<int32_t>(v);
+// Command words, then the spellings answered before any option; the
+// suggestion for a mistyped command is picked among all of them.
+const char *const command_words[] = {"preview", "job", "print", "check", "barcode", "sizes", "printers", "layouts",
+                                     "version", "--help", "--version"};
+
+bool is_space(char c) { return c == ' ' || c == '\t'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Optional spaces around an optional sign and decimal digits, nothing else.
+// Digits beyond what any range here needs are read as a large value, not
+// wrapped.
+bool read_whole(const char *text, int64_t *out) {
+    const char *p = text;
+    while (is_space(*p)) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (!is_digit(*p)) return false;
+    int64_t v = 0;
+    for (; is_digit(*p); ++p) {
+        if (v < 1000000000000) v = v * 10 + (*p - '0');
+    }
+    while (is_space(*p)) ++p;
+    if (*p) return false;
+    *out = negative ? -v : v;
+    return true;
 }
 
-// Two integers "FIRST:COUNT" as the scan format "%d:%d" reads them; anything
-// after the second is ignored.
-bool parse_rows(const char *text, int32_t *first, int32_t *count) {
-    const char *p = nullptr;
-    const int32_t a = lenient_int(text, &p);
-    if (p == text || *p != ':') return false;
-    const char *q = nullptr;
-    const int32_t b = lenient_int(p + 1, &q);
-    if (q == p + 1) return false;
-    *first = a;
-    *count = b;
+// Optional spaces around digits with at most one decimal point.
+bool read_decimal(const char *text, double *out) {
+    const char *p = text;
+    while (is_space(*p)) ++p;
+    const char *start = p;
+    int digits = 0, points = 0;
+    for (; is_digit(*p) || *p == '.'; ++p) {
+        if (*p == '.') ++points;
+        else ++digits;
+    }
+    const char *stop = p;
+    while (is_space(*p)) ++p;
+    if (*p || digits == 0 || points > 1) return false;
+    *out = std::strtod(std::string(start, stop).c_str(), nullptr);
+    return true;
+}
+
+bool read_rows(const char *text, int32_t *first, int32_t *count) {
+    const char *colon = std::strchr(text, ':');
+    if (!colon) return false;
+    int64_t a = 0, b = 0;
+    if (!read_whole(std::string(text, colon).c_str(), &a) || !read_whole(colon + 1, &b)) return false;
+    if (a < 0 || b < 0 || a > INT32_MAX || b > INT32_MAX) return false;
+    *first = static_cast<int32_t>(a);
+    *count = static_cast<int32_t>(b);
+    return true;
+}
+
+// Up to three digits, as a value of at most 255 (one byte of the Brother
+// print information).
+bool read_mm(const char **p, int32_t *out) {
+    int32_t v = 0, n = 0;
+    while (is_digit(**p) && n < 4) {
+        v = v * 10 + (**p - '0');
+        ++*p;
+        ++n;
+    }
+    if (n == 0 || n > 3 || v > 255) return false;
+    *out = v;
     return true;
 }
 
 int usage_error() {
     std::fputs(cli_usage_text, stderr);
     return 2;
+}
+
+// Edit distance in which swapping two neighbours counts once, so "--cvs" is
+// one step from "--csv". Upper-case letters count as their lower case.
+size_t edit_distance(const char *typed, const char *known) {
+    std::string a(typed), b(known);
+    for (char &c : a)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+// The known word closest to the typed one, when it is close enough to be
+// the one meant: a step or so for a short word, up to three for a long one,
+// or the only word the typed text begins (four letters or more).
+const char *closest(const char *typed, const char *const *known, size_t count) {
+    const char *best = nullptr;
+    size_t best_distance = SIZE_MAX;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t distance = edit_distance(typed, known[i]);
+        std::string bare(known[i]);
+        bare.erase(0, bare.find_first_not_of('-'));
+        const size_t allowed = std::max<size_t>(1, std::min<size_t>(3, bare.size() / 2));
+        // On a tie the word as long as the typed one wins: a letter typed
+        // wrong is likelier than one missing or one too many.
+        const bool tie_nearer = distance == best_distance && std::strlen(known[i]) == std::strlen(typed) &&
+                                std::strlen(best) != std::strlen(typed);
+        if (distance <= allowed && (distance < best_distance || tie_nearer)) {
+            best = known[i];
+            best_distance = distance;
+        }
+    }
+    if (best) return best;
+    std::string bare(typed);
+    bare.erase(0, bare.find_first_not_of('-'));
+    if (bare.size() < 4) return nullptr;
+    const size_t typed_length = std::strlen(typed);
+    for (size_t i = 0; i < count; ++i) {
+        if (std::strncmp(known[i], typed, typed_length) != 0) continue;
+        if (best) return nullptr;  // more than one: no guess
+        best = known[i];
+    }
+    return best;
+}
+
+// "tagmint: unknown WHAT TYPED (did you mean GUESS?)" and the usage text.
+int unknown(const char *what, const char *typed, const char *const *known, size_t count) {
+    const char *guess = closest(typed, known, count);
+    const char *shown = typed[0] ? typed : "\"\"";
+    if (guess)
+        std::fprintf(stderr, "tagmint: unknown %s %s (did you mean %s?)\n", what, shown, guess);
+    else
+        std::fprintf(stderr, "tagmint: unknown %s %s\n", what, shown);
+    return usage_error();
+}
+
+int unknown_option(const char *typed) {
+    std::vector<const char *> names;
+    for (const OptionSpec &option : option_table) names.push_back(option.name);
+    names.push_back("--help");
+    return unknown("option", typed, names.data(), names.size());
+}
+
+const OptionSpec *find_option(const char *name) {
+    for (const OptionSpec &option : option_table) {
+        if (std::strcmp(name, option.name) == 0) return &option;
+    }
+    return nullptr;
+}
+
+// Stores the option's value; false after its refusal was written.
+bool apply(const OptionSpec &option, const char *value, CliOptions *opts) {
+    switch (option.kind) {
+    case opt_text:
+        opts->*(option.text) = value;
+        return true;
+    case opt_whole: {
+        int64_t v = 0;
+        if (!read_whole(value, &v) || v < option.min || v > option.max) break;
+        opts->*(option.number) = static_cast<int32_t>(v);
+        return true;
+    }
+    case opt_decimal: {
+        double v = 0;
+        if (!read_decimal(value, &v) || v < option.min || v > option.max) break;
+        opts->module_mm = static_cast<float>(v);
+        return true;
+    }
+    case opt_rows:
+        if (!read_rows(value, &opts->rows_first, &opts->rows_count)) break;
+        opts->rows_given = 1;
+        return true;
+    case opt_media: {
+        int32_t width = 0, length = 0;
+        if (!cli_parse_media(value, &width, &length)) break;
+        opts->*(option.text) = value;
+        return true;
+    }
+    case opt_dry_run:
+        opts->dry_run = 1;
+        opts->out_path = value;
+        return true;
+    case opt_flag:
+        opts->*(option.number) = 1;
+        return true;
+    }
+    cli_refuse_value(option.name, value);
+    return false;
 }
 
 int list_sizes() {
@@ -134,6 +311,32 @@ int list_layouts() {
 
 }  // namespace
 
+bool cli_parse_media(const char *text, int32_t *width_mm, int32_t *length_mm) {
+    if (!text) return false;
+    const char *p = text;
+    int32_t width = 0, length = -1;
+    if (!read_mm(&p, &width) || width < 1) return false;
+    if (*p == 'x') {
+        ++p;
+        if (!read_mm(&p, &length)) return false;
+    }
+    if (*p) return false;
+    if (width_mm) *width_mm = width;
+    if (length_mm) *length_mm = length;
+    return true;
+}
+
+void cli_refuse_value(const char *option, const char *value) {
+    const OptionSpec *spec = find_option(option);
+    const char *takes = spec && spec->takes ? spec->takes : "a value it takes";
+    std::fprintf(stderr, "tagmint: %s \"%.60s\" is not %s\n", option, value ? value : "", takes);
+}
+
+int cli_cannot_write(const char *path, int error) {
+    std::fprintf(stderr, "tagmint: cannot write %s: %s\n", path, std::strerror(error != 0 ? error : EIO));
+    return 2;
+}
+
 int cli_parse(int argc, char **argv, CliOptions *opts) {
     *opts = CliOptions{};
     opts->size_id = "2x1";
@@ -141,40 +344,25 @@ int cli_parse(int argc, char **argv, CliOptions *opts) {
     int i = 2;
     while (i < argc) {
         const char *arg = argv[i];
-        const OptionSpec *match = nullptr;
-        if (i + 1 < argc) {
-            for (const OptionSpec &option : option_table) {
-                if (std::strcmp(arg, option.name) == 0) {
-                    match = &option;
-                    break;
-                }
-            }
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            std::fputs(cli_usage_text, stdout);
+            return 0;
         }
-        if (match) {
-            const char *value = argv[i + 1];
-            switch (match->kind) {
-            case opt_text:
-                opts->*(match->text) = value;
-                break;
-            case opt_int:
-                opts->*(match->number) = lenient_int(value);
-                break;
-            case opt_float:
-                opts->module_mm = static_cast<float>(std::strtod(value, nullptr));
-                break;
-            case opt_rows:
-                if (!parse_rows(value, &opts->rows_first, &opts->rows_count)) return usage_error();
-                opts->rows_given = 1;
-                break;
-            case opt_dry_run:
-                opts->dry_run = 1;
-                opts->out_path = value;
-                break;
+        if (const OptionSpec *option = find_option(arg)) {
+            if (option->kind == opt_flag) {
+                apply(*option, nullptr, opts);
+                i += 1;
+                continue;
             }
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "tagmint: %s needs a value\n", arg);
+                return usage_error();
+            }
+            if (!apply(*option, argv[i + 1], opts)) return 2;
             i += 2;
             continue;
         }
-        if (arg[0] == '-') return usage_error();
+        if (arg[0] == '-') return unknown_option(arg);
         if (opts->value_count == 4) return usage_error();
         opts->values[opts->value_count++] = arg;
         i += 1;
@@ -194,6 +382,9 @@ int cli_main(int argc, char **argv) {
         std::printf("tagmint %s\n", lbl_version());
         return 0;
     }
+    bool known = false;
+    for (const char *word : command_words) known = known || std::strcmp(command, word) == 0;
+    if (!known) return unknown("command", command, command_words, std::size(command_words));
 
     CliOptions opts;
     const int early = cli_parse(argc, argv, &opts);

@@ -15,25 +15,40 @@ struct CliOptions {
     const char *layout_id;        // --layout, default "price"
     const char *printer_id;       // --printer
     const char *proto_id;         // --proto
-    const char *media;            // --media "WxL" in mm
+    const char *media;            // --media "W" or "WxL" in mm, checked
     const char *sym_id;           // --sym
     const char *quantity_column;  // --quantity-column
-    int32_t copies;               // --copies
-    int32_t dpi;                  // --dpi; <= 0 means not given
-    int32_t row;                  // --row, counted from 0
-    int32_t rows_first;           // --rows FIRST:COUNT
+    int32_t copies;               // --copies, 1..500; 0 means not given
+    int32_t dpi;                  // --dpi, 100..600; 0 means not given
+    int32_t row;                  // --row, counted from 0 (range checked by preview)
+    int32_t rows_first;           // --rows FIRST:COUNT, both 0 or more
     int32_t rows_count;
     int32_t rows_given;           // 1 once --rows was parsed
     const char *values[4];        // positional arguments, in order
     int32_t value_count;          // entries used in values, 0..4
-    float module_mm;              // --module; <= 0 means not given
+    float module_mm;              // --module, 0.05..1 mm; 0 means not given
     int32_t dry_run;              // 1 once --dry-run was given
 };
 
-// Fills opts from argv[2] onward (argv[1] is the command word). Returns -1
-// when parsing went through; otherwise the usage text has gone to standard
-// error and the result is the exit status, 2.
+// Fills opts from argv[2] onward (argv[1] is the command word), checking
+// every value that must be a number, a row range or a media size. Returns -1
+// when parsing went through; otherwise the exit status: 0 after --help or -h
+// (the usage on standard output), 2 after a refusal on standard error (an
+// unknown option or a missing value followed by the usage text, a value out
+// of its range as one sentence).
 int cli_parse(int argc, char **argv, CliOptions *opts);
+
+// Reads a --media text: "W" or "WxL" in whole millimetres, W from 1 and L
+// from 0 (continuous tape), both at most 255. *length_mm is -1 when only the
+// width was given. False, with nothing written, for any other text.
+bool cli_parse_media(const char *text, int32_t *width_mm, int32_t *length_mm);
+
+// Writes "tagmint: OPTION \"VALUE\" is not ..." with what the option takes.
+void cli_refuse_value(const char *option, const char *value);
+
+// Writes "tagmint: cannot write PATH: REASON" with the system's reason for
+// the error number; returns the exit status, 2.
+int cli_cannot_write(const char *path, int error);
 
 // The program: parses argv, runs one command, returns the exit status.
 int cli_main(int argc, char **argv);

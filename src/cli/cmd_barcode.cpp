@@ -1,5 +1,7 @@
 // The barcode command: encodes one value, reports its modules and text, and
-// with --out draws it on a small label of its own as a PNG.
+// with --out draws it on a small label of its own as a PNG, written whole or
+// not at all.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +11,18 @@
 #include "render/bitmap.h"
 #include "render/render.h"
 #include "render/template.h"
+#include "support/whole_file.h"
+
+namespace {
+
+// Always PNG, each dot 2 x 2 pixels, whatever the name says.
+Status write_png(const char *path, const void *context) {
+    const Status st = lbl_bitmap_write_png_scaled(static_cast<const Bitmap *>(context), path, 2);
+    if (st == out_of_memory) errno = ENOMEM;
+    return st;
+}
+
+}  // namespace
 
 int cmd_barcode(const CliOptions *opts, const char *value) {
     const char *sym_id = opts->sym_id ? opts->sym_id : "code128";
@@ -47,8 +61,10 @@ int cmd_barcode(const CliOptions *opts, const char *value) {
 
     Bitmap bm{};
     if (lbl_render_blank(&t, &bm) != st_ok) return 3;
-    const Status written = lbl_bitmap_write_png_scaled(&bm, opts->out_path, 2);
-    std::printf("wrote %s\n", opts->out_path);
+    const Status written = lbl_file_write_whole(opts->out_path, write_png, &bm);
+    const int reason = errno;
     lbl_bitmap_free(&bm);
-    return written == st_ok ? 0 : 2;
+    if (written != st_ok) return cli_cannot_write(opts->out_path, reason);
+    std::printf("wrote %s\n", opts->out_path);
+    return 0;
 }

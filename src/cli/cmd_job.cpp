@@ -1,6 +1,7 @@
 // The job and print commands: a range of spreadsheet rows becomes one print
 // job in the printer's own language, written to a file (job, print --dry-run)
 // or handed unchanged to a CUPS queue (print).
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -109,11 +110,15 @@ int run(const CliOptions *opts, Command command) {
     }
 
     if (command == Command::job || opts->dry_run) {
+        // The file is written whole or not at all; the summary only follows
+        // a file that holds the job.
         const char *path = opts->out_path ? opts->out_path : "";
-        const Status written = lbl_print_write_file(path, data, length);
+        if (lbl_print_write_file(path, data, length) != st_ok) {
+            exit_status = cli_cannot_write(path, errno);
+            goto done;
+        }
         std::printf("%s job: %d labels, %zu bytes -> %s%s\n", lbl_proto_name(proto), labels, length,
                     path, command == Command::print ? " (dry run, nothing sent to a printer)" : "");
-        exit_status = written == st_ok ? 0 : 2;
     } else {
         const Status sent = lbl_print_raw(opts->queue, data, length, msg, sizeof msg);
         if (sent != st_ok) {

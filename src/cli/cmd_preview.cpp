@@ -1,5 +1,7 @@
 // The preview command: one row rendered exactly as a print job would, written
-// as a PNG or PBM image, with a summary line and the column report.
+// as a PNG or PBM image, with a summary line and the column report. The image
+// is written whole or not at all.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +12,7 @@
 #include "render/template.h"
 #include "sheet/table.h"
 #include "support/messages.h"
+#include "support/whole_file.h"
 
 namespace {
 
@@ -18,6 +21,21 @@ namespace {
 bool wants_pbm(const char *path) {
     const size_t n = std::strlen(path);
     return n >= 5 && std::memcmp(path + n - 4, ".pbm", 4) == 0;
+}
+
+struct Image {
+    const Bitmap *bitmap;
+    bool pbm;
+};
+
+// PBM as it is; PNG at scale 2 below 400 dots across, else at scale 1.
+Status write_image(const char *path, const void *context) {
+    const Image *image = static_cast<const Image *>(context);
+    const Bitmap *bm = image->bitmap;
+    const Status st = image->pbm ? lbl_bitmap_write_pbm(bm, path)
+                                 : lbl_bitmap_write_png_scaled(bm, path, bm->width < 400 ? 2 : 1);
+    if (st == out_of_memory) errno = ENOMEM;
+    return st;
 }
 
 }  // namespace
@@ -50,13 +68,18 @@ int cmd_preview(const CliOptions *opts) {
         return 3;
     }
     const char *path = opts->out_path ? opts->out_path : "label.png";
-    const Status written = wants_pbm(path) ? lbl_bitmap_write_pbm(&bm, path)
-                                           : lbl_bitmap_write_png_scaled(&bm, path, bm.width < 400 ? 2 : 1);
+    const Image image{&bm, wants_pbm(path)};
+    if (lbl_file_write_whole(path, write_image, &image) != st_ok) {
+        const int reason = errno;
+        lbl_bitmap_free(&bm);
+        lbl_table_free(&table);
+        return cli_cannot_write(path, reason);
+    }
     std::printf("%s: %dx%d dots at %d dpi (%.1f x %.1f mm), %d ticks of ink -> %s\n", t.description, bm.width,
                 bm.height, t.dpi, static_cast<double>(t.width_mm), static_cast<double>(t.height_mm),
                 lbl_bitmap_ink(&bm), path);
     report_columns(opts, &t, &table);
     lbl_bitmap_free(&bm);
     lbl_table_free(&table);
-    return written == st_ok ? 0 : 2;
+    return 0;
 }

@@ -16,6 +16,8 @@ namespace {
 constexpr int32_t default_dpi = 203;
 constexpr Protocol default_protocol = proto_zpl;
 constexpr float default_max_width_mm = 104.0f;
+// The one resolution of every DYMO LabelWriter.
+constexpr int32_t dymo_dpi = 300;
 
 constexpr size_t name_buffer = 48; // placeholder names, cut to 47 bytes
 
@@ -33,9 +35,9 @@ bool symbology_from_id(const char *id, Symbology *out) {
     return false;
 }
 
-} // namespace
-
-int setup_label(const CliOptions *opts, Template *t, const Table *table, Protocol *proto) {
+// setup_label; notes (not refusals) only when told to, so that a second
+// set-up of the same options says nothing twice.
+int setup(const CliOptions *opts, Template *t, const Table *table, Protocol *proto, bool notes) {
     if (!opts || !t) return 0;
     const char *size_id = opts->size_id ? opts->size_id : "2x1";
     const char *layout_id = opts->layout_id ? opts->layout_id : "price";
@@ -69,6 +71,27 @@ int setup_label(const CliOptions *opts, Template *t, const Table *table, Protoco
         std::fprintf(stderr, "tagmint: unknown protocol %s\n", opts->proto_id);
         return 0;
     }
+    // A LabelWriter prints at 300 dpi only; a job at any other resolution
+    // comes out at the wrong size, so it is refused here, before any row.
+    if (protocol == proto_dymo_lw && dpi != dymo_dpi) {
+        if (opts->dpi > 0)
+            std::fprintf(stderr, "tagmint: DYMO LabelWriters print at 300 dpi, not %d: use --dpi 300\n", dpi);
+        else if (opts->printer_id)
+            std::fprintf(stderr,
+                         "tagmint: DYMO LabelWriters print at 300 dpi, not the %d dpi of %s: add --dpi 300 "
+                         "or name the DYMO printer with --printer (see: tagmint printers)\n",
+                         dpi, opts->printer_id);
+        else
+            std::fputs("tagmint: DYMO LabelWriters print at 300 dpi: add --dpi 300 or name the printer "
+                       "with --printer (see: tagmint printers)\n",
+                       stderr);
+        return 0;
+    }
+    int32_t media_width = 0, media_length = -1;
+    if (opts->media && !cli_parse_media(opts->media, &media_width, &media_length)) {
+        cli_refuse_value("--media", opts->media);
+        return 0;
+    }
     if (size->width_mm > max_width_mm) {
         std::fprintf(stderr, "tagmint: %.1f mm label is wider than the %g mm this printer takes\n",
                      static_cast<double>(size->width_mm), static_cast<double>(max_width_mm));
@@ -96,8 +119,20 @@ int setup_label(const CliOptions *opts, Template *t, const Table *table, Protoco
         }
     }
 
+    // "WxL" with L = 0 is a continuous roll: no gap between labels, so the
+    // Brother job says continuous tape instead of the stock's die-cut size.
+    if (opts->media && protocol == proto_brother_ql && media_length == 0) t->gap_mm = 0.0f;
+    if (opts->media && protocol != proto_brother_ql && notes)
+        std::fprintf(stderr, "note: --media is for Brother QL printers; ignored for %s\n", lbl_proto_name(protocol));
+
     if (proto) *proto = protocol;
     return 1;
+}
+
+} // namespace
+
+int setup_label(const CliOptions *opts, Template *t, const Table *table, Protocol *proto) {
+    return setup(opts, t, table, proto, true);
 }
 
 int report_unmapped(const Template *t) {
@@ -117,7 +152,7 @@ void report_columns(const CliOptions *opts, const Template *t, const Table *tabl
     // with its placeholder, which names the field.
     Template scratch;
     Protocol proto;
-    if (!setup_label(opts, &scratch, nullptr, &proto)) return;
+    if (!setup(opts, &scratch, nullptr, &proto, false)) return;
     if (scratch.object_count == 0 || scratch.object_count != t->object_count) return;
 
     for (int i = 0; i < scratch.object_count; ++i) {

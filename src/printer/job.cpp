@@ -1,6 +1,7 @@
 // Job dispatch and output.
 #include "printer/job.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "printer/brother_ql.h"
@@ -8,6 +9,7 @@
 #include "printer/tspl.h"
 #include "printer/zpl.h"
 #include "support/platform.h"
+#include "support/whole_file.h"
 
 Status encode_job(Protocol proto, const Template *t, const Table *table, int32_t first,
                   int32_t count, const JobOptions *opts, ByteBuffer *out) {
@@ -71,13 +73,30 @@ Status lbl_write_job(Protocol proto, const Template *t, const Table *table, int3
     return lbl_write_job_ex(proto, t, table, first, count, nullptr, stream);
 }
 
-Status lbl_print_write_file(const char *path, const void *data, size_t length) {
-    if (!path || (!data && length > 0)) return st_invalid;
+namespace {
+
+struct Bytes {
+    const void *data;
+    size_t length;
+};
+
+Status write_bytes(const char *path, const void *context) {
+    const Bytes *bytes = static_cast<const Bytes *>(context);
     std::FILE *f = lbl_fopen(path, "wb");
     if (!f) return st_io;
-    bool ok = length == 0 || std::fwrite(data, 1, length, f) == length;
+    bool ok = bytes->length == 0 || std::fwrite(bytes->data, 1, bytes->length, f) == bytes->length;
+    const int reason = errno;
     if (std::fclose(f) != 0) ok = false;
+    else if (!ok) errno = reason;  // the write's reason, not the close's
     return ok ? st_ok : st_io;
+}
+
+}  // namespace
+
+Status lbl_print_write_file(const char *path, const void *data, size_t length) {
+    if (!path || (!data && length > 0)) return st_invalid;
+    const Bytes bytes{data, length};
+    return lbl_file_write_whole(path, write_bytes, &bytes);
 }
 
 const char *lbl_job_extension(Protocol proto) {

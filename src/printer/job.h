@@ -72,9 +72,12 @@ Status lbl_write_job_ex(Protocol proto, const Template *t, const Table *table, i
 Status lbl_write_job(Protocol proto, const Template *t, const Table *table, int32_t first,
                      int32_t count, std::FILE *stream);
 
-// Writes length bytes to path, creating or truncating it ("wb"); length 0
-// leaves an empty file. st_invalid for a null path or null data with a
-// length; st_io when the file cannot be opened, written or closed.
+// Writes length bytes to path, creating it or replacing what it held; length
+// 0 leaves an empty file. The file is written whole or not at all (see
+// lbl_file_write_whole): a failure leaves no new file and an old one as it
+// was, except on a device or pipe, which is written in place. st_invalid for
+// a null path or null data with a length; st_io when the file cannot be
+// created, written or closed, with the system's reason in errno.
 Status lbl_print_write_file(const char *path, const void *data, size_t length);
 
 // File name extension of a protocol's job files: "zpl", "tspl", "bin" for
