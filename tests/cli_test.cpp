@@ -357,6 +357,7 @@ TEST(CliOutput, UnwritablePathsLeaveNothing) {
         {folder + "/missing/out.bin", ENOENT},
         {csv + "/out.bin", ENOTDIR},
         {folder, EISDIR},
+        {"", ENOENT},
     };
     for (const auto &p : paths) {
         const std::string reason = std::string("tagmint: cannot write ") + p.path + ": " + std::strerror(p.error) + "\n";

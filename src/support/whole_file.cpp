@@ -30,6 +30,10 @@ Status lbl_file_write_whole(const char *path, FileWriter write, const void *cont
         errno = EINVAL;
         return st_invalid;
     }
+    if (!path[0]) {
+        errno = ENOENT;  // as fopen says of an empty name
+        return st_io;
+    }
     struct stat old {};
     const bool exists = stat(path, &old) == 0;
     if (exists && !S_ISREG(old.st_mode)) return in_place(path, write, context);
