@@ -1,5 +1,5 @@
-// Message texts: all 213 keys in English, then German, then French.
-// The text of (language, id) is entry language * 213 + id. A key keeps the
+// Message texts: all 216 keys in English, then German, then French.
+// The text of (language, id) is entry language * 216 + id. A key keeps the
 // same printf conversions in the same order in every language.
 #include "support/messages.h"
 
@@ -431,6 +431,12 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "The report page couldn’t be opened. Its address is %s",
     /* 212 copy_address */
     "Copy address",
+    /* 213 bc_scientific */
+    "%s cannot use %.*s: the spreadsheet wrote a long number in scientific notation, and its last digits are lost. Format the column as text before saving, so that every digit is kept.",
+    /* 214 bc_upc_as_ean */
+    "%s has 12 digits and ends in a valid UPC-A check digit, so it is most likely a UPC-A code; as EAN-13 it would become the code of another product. Write it as the 13 digits %s, or head the column UPC.",
+    /* 215 row_fields */
+    "the header has %d fields and this row has %d: the extra fields hold text, which usually means that a value holds the delimiter without quotes around it (such as $1,249.00 read as $1)",
     // German
     /*   0 open_file */
     "Tabelle öffnen …",
@@ -858,6 +864,12 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "Die Berichtsseite ließ sich nicht öffnen. Ihre Adresse ist %s",
     /* 212 copy_address */
     "Adresse kopieren",
+    /* 213 bc_scientific */
+    "%s kann %.*s nicht verwenden: Die Tabellenkalkulation hat eine lange Zahl in wissenschaftlicher Schreibweise gespeichert, ihre letzten Ziffern sind verloren. Formatieren Sie die Spalte vor dem Speichern als Text, damit jede Ziffer erhalten bleibt.",
+    /* 214 bc_upc_as_ean */
+    "%s hat 12 Ziffern und endet mit einer gültigen UPC-A-Prüfziffer, ist also sehr wahrscheinlich ein UPC-A-Code; als EAN-13 würde daraus der Code eines anderen Produkts. Schreiben Sie ihn mit 13 Ziffern als %s, oder nennen Sie die Spalte UPC.",
+    /* 215 row_fields */
+    "die Kopfzeile hat %d Felder und diese Zeile %d: Die zusätzlichen Felder enthalten Text; meist steht das Trennzeichen in einem Wert ohne Anführungszeichen darum (etwa $1,249.00, gelesen als $1)",
     // French
     /*   0 open_file */
     "Ouvrir un tableau…",
@@ -1285,4 +1297,10 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "La page de rapport n’a pas pu être ouverte. Son adresse est %s",
     /* 212 copy_address */
     "Copier l’adresse",
+    /* 213 bc_scientific */
+    "%s ne peut pas utiliser %.*s : le tableur a écrit un long nombre en notation scientifique et ses derniers chiffres sont perdus. Mettez la colonne au format texte avant d’enregistrer, pour garder tous les chiffres.",
+    /* 214 bc_upc_as_ean */
+    "%s a 12 chiffres et se termine par une clé de contrôle UPC-A valide : c’est très probablement un code UPC-A ; en EAN-13, il deviendrait le code d’un autre produit. Écrivez-le sur 13 chiffres, %s, ou nommez la colonne UPC.",
+    /* 215 row_fields */
+    "l’en-tête a %d champs et cette ligne %d : les champs en trop contiennent du texte, le plus souvent parce qu’une valeur contient le séparateur sans guillemets autour (comme $1,249.00 lu comme $1)",
 };

@@ -56,6 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (buf_size > 1) check((st == st_ok) == (msg[0] == '\0'));
     }
 
+    // The same bytes as a table cell: a refusal leaves the pattern zeroed
+    // and says why; a Code 128 value is taken exactly as barcode_encode
+    // takes it.
+    std::vector<char> why(buf_size == 0 ? 1 : buf_size);
+    BarcodePattern c;
+    const Status cst = barcode_encode_cell(sym, value.data(), &c, buf_size == 0 ? nullptr : why.data(), buf_size);
+    check_pattern(cst, c);
+    if (buf_size > 0) check(memchr(why.data(), '\0', buf_size) != nullptr);
+    if (buf_size > 1) check((cst == st_ok) == (why[0] == '\0'));
+    if (sym == sym_code128 && cst == st_ok) check(st == st_ok && memcmp(&c, &p, sizeof c) == 0);
+
     int32_t symbols[code128_max_symbols];
     int32_t count = -1;
     const Status sst = code128_symbols(value.data(), symbols, &count);

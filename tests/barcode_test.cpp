@@ -552,3 +552,156 @@ TEST(Ean13UpcA, RefusalsAndTheirSentences) {
     EXPECT_EQ(message(ean13, "400638133393"), "");
     EXPECT_EQ(message(upca, "03600029145"), "");
 }
+
+// ---- Cells from a spreadsheet --------------------------------------------
+
+// A table cell as the renderer and the ZPL encoder take it: damaged and
+// ambiguous values are refused with their sentence, EAN/UPC digits lose the
+// white space around them, anything else is exactly barcode_encode.
+TEST(BarcodeCell, ScientificNotationIsRefusedForEverySymbology) {
+    const char *damaged[] = {"4.00638E+12", "4,00638E+12", " 4.00638E+12\t", "1E+15", "4.00638e+12",
+                             "-1.5E-07", "4.00638133393E+012"};
+    for (Symbology sym : {code128, ean13, upca}) {
+        for (const char *v : damaged) {
+            BarcodePattern p;
+            std::memset(&p, 0xAB, sizeof p);
+            char why[400];
+            EXPECT_EQ(barcode_encode_cell(sym, v, &p, why, sizeof why), st_invalid) << v;
+            EXPECT_TRUE(all_zero(p)) << v;
+            const std::string s = why;
+            EXPECT_NE(s.find("scientific notation"), std::string::npos) << s;
+            EXPECT_NE(s.find("Format the column as text before saving"), std::string::npos) << s;
+        }
+    }
+    char why[400];
+    BarcodePattern p;
+    barcode_encode_cell(ean13, " 4.00638E+12 ", &p, why, sizeof why);
+    EXPECT_STREQ(why, "EAN-13 cannot use 4.00638E+12: the spreadsheet wrote a long number in scientific "
+                      "notation, and its last digits are lost. Format the column as text before saving, so "
+                      "that every digit is kept.");
+    barcode_encode_cell(code128, "4.00638E+12", &p, why, sizeof why);
+    EXPECT_EQ(std::string(why).rfind("Code 128 cannot use 4.00638E+12:", 0), 0u) << why;
+    // Codes that only look a little like numbers stay Code 128 values.
+    for (const char *v : {"12E45", "4.00638E12", "E+12", "4.E+12", "AB1E+5", "1E+5X", "1.2.3E+4"}) {
+        BarcodePattern a, b;
+        ASSERT_EQ(barcode_encode_cell(code128, v, &a, why, sizeof why), st_ok) << v;
+        EXPECT_STREQ(why, "") << v;
+        ASSERT_EQ(barcode_encode(code128, v, &b), st_ok) << v;
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << v;
+    }
+}
+
+// zint refuses a 12-digit UPC-A whose check digit is wrong: it says which
+// 12-digit values are UPC-A codes independently of our check digit.
+bool zint_takes_upca(const std::string &digits) {
+    std::string out;
+    return run_capture({"zint", "--dump", "-b", "34", "-d", digits}, &out) == 0;
+}
+
+TEST(BarcodeCell, TwelveDigitEanThatIsAUpcAIsAmbiguous) {
+    struct Case {
+        const char *value;
+        bool refused;
+        const char *text;  // pattern text when taken
+    };
+    const Case cases[] = {
+        {"036000291452", true, nullptr},    // the UPC-A of the issue
+        {"012345678905", true, nullptr},
+        {"000000000000", true, nullptr},
+        {"400638133393", false, "4006381333931"},  // not a UPC-A: gets its check digit
+        {"036000291453", false, "0360002914539"},
+        {"0036000291452", false, "0036000291452"},  // the 13-digit form is what to write
+        {" 400638133393 ", false, "4006381333931"},
+    };
+    for (const Case &c : cases) {
+        std::string digits = c.value;
+        digits.erase(0, digits.find_first_not_of(' '));
+        digits.erase(digits.find_last_not_of(' ') + 1);
+        if (digits.size() == 12) {
+            EXPECT_EQ(zint_takes_upca(digits), c.refused) << "zint disagrees on " << c.value;
+        }
+        BarcodePattern p;
+        char why[400];
+        const Status st = barcode_encode_cell(ean13, c.value, &p, why, sizeof why);
+        if (c.refused) {
+            EXPECT_EQ(st, st_invalid) << c.value;
+            EXPECT_EQ(std::string(why), digits + " has 12 digits and ends in a valid UPC-A check digit, so it is "
+                                                 "most likely a UPC-A code; as EAN-13 it would become the code "
+                                                 "of another product. Write it as the 13 digits 0" +
+                                                 digits + ", or head the column UPC.");
+            // What the sentence tells to write is taken, and zint reads it as that same UPC-A.
+            const std::string thirteen = "0" + digits;
+            ASSERT_EQ(barcode_encode_cell(ean13, thirteen.c_str(), &p, why, sizeof why), st_ok);
+            EXPECT_EQ(zbar_decode(p, "cell"), digits);
+        } else {
+            ASSERT_EQ(st, st_ok) << c.value;
+            EXPECT_STREQ(why, "");
+            EXPECT_STREQ(p.text, c.text);
+            EXPECT_EQ(zbar_decode(p, "cell"), std::string(c.text)[0] == '0' ? std::string(c.text + 1) : c.text);
+        }
+        // Under a UPC-A heading the same digits are that UPC-A.
+        if (c.refused) {
+            ASSERT_EQ(barcode_encode_cell(upca, c.value, &p, why, sizeof why), st_ok);
+            EXPECT_EQ(zbar_decode(p, "cell"), digits);
+        }
+    }
+}
+
+TEST(BarcodeCell, SpacesAroundEanAndUpcDigitsAreDropped) {
+    struct Case {
+        Symbology sym;
+        const char *cell;
+        const char *bare;
+    };
+    const Case cases[] = {
+        {ean13, " 4006381333931 ", "4006381333931"},
+        {ean13, "\t4006381333931\r\n", "4006381333931"},
+        {upca, "  03600029145", "03600029145"},
+        {upca, "036000291452   ", "036000291452"},
+    };
+    for (const Case &c : cases) {
+        BarcodePattern a, b;
+        char why[400];
+        ASSERT_EQ(barcode_encode_cell(c.sym, c.cell, &a, why, sizeof why), st_ok) << c.cell;
+        ASSERT_EQ(barcode_encode(c.sym, c.bare, &b), st_ok);
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << c.cell;
+    }
+    // Inner spaces are still refused, and the sentences count the digits only.
+    BarcodePattern p;
+    char why[400];
+    EXPECT_EQ(barcode_encode_cell(ean13, " 400638 133393 ", &p, why, sizeof why), st_invalid);
+    EXPECT_STREQ(why, "EAN-13 takes digits only.");
+    EXPECT_EQ(barcode_encode_cell(ean13, "  40063813339 ", &p, why, sizeof why), st_invalid);
+    EXPECT_STREQ(why, "EAN-13 needs 12 digits, or 13 with the check digit; this has 11.");
+    EXPECT_EQ(barcode_encode_cell(upca, "   ", &p, why, sizeof why), st_invalid);
+    EXPECT_STREQ(why, "UPC-A needs a value, and this one is empty.");
+    EXPECT_EQ(barcode_encode_cell(ean13, " 4006381333930 ", &p, why, sizeof why), st_invalid);
+    EXPECT_STREQ(why, "The EAN-13 check digit is wrong: the last digit should be 1, not 0. Tagmint does not "
+                      "correct it for you.");
+}
+
+TEST(BarcodeCell, Code128IsTakenExactlyAsWritten) {
+    for (const char *v : {" AB-12 ", "AB-12", " X", "  1234  "}) {
+        BarcodePattern a, b;
+        char why[400];
+        ASSERT_EQ(barcode_encode_cell(code128, v, &a, why, sizeof why), st_ok) << v;
+        ASSERT_EQ(barcode_encode(code128, v, &b), st_ok) << v;
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << v;
+        EXPECT_STREQ(a.text, v);
+    }
+    // The encoder's own refusals keep their sentences; buffers are cut, and
+    // none is needed.
+    BarcodePattern p;
+    char why[400];
+    EXPECT_EQ(barcode_encode_cell(code128, "", &p, why, sizeof why), st_invalid);
+    EXPECT_STREQ(why, "Code 128 needs a value, and this one is empty.");
+    EXPECT_EQ(barcode_encode_cell(code128, nullptr, &p, why, sizeof why), st_invalid);
+    EXPECT_STREQ(why, "Code 128 needs a value, and this one is empty.");
+    char small[9];
+    std::memset(small, 'x', sizeof small);
+    EXPECT_EQ(barcode_encode_cell(ean13, "4.00638E+12", &p, small, 8), st_invalid);
+    EXPECT_STREQ(small, "EAN-13 ");
+    EXPECT_EQ(small[8], 'x');
+    EXPECT_EQ(barcode_encode_cell(ean13, "036000291452", &p, nullptr, 0), st_invalid);
+    EXPECT_EQ(barcode_encode_cell(ean13, "036000291452", nullptr, why, sizeof why), st_invalid);
+}

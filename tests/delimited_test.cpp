@@ -369,3 +369,55 @@ TEST(Delimited, ShopifyFixtureMatchesPythonsCsvReader) {
     EXPECT_EQ(grid_of(t), want);
     lbl_table_free(&t);
 }
+
+// A row longer than the header keeps only the header's width; when the
+// fields it loses hold text the table records the row and its field count,
+// since that nearly always means a delimiter inside an unquoted value.
+TEST(Delimited, RowsThatLoseTextPastTheHeaderAreRecorded) {
+    const std::string text =
+        "Name,Price,Barcode\r\n"
+        "Tea,4.50,ABC-1,,\r\n"             // trailing delimiters: dropped silently
+        "Laptop,$1,249.00,LAP-1\r\n"       // unquoted delimiter: text lost
+        "Mug,3.00,MUG-1, \t\r\n"            // only white space lost
+        "\"Cable, long\",\"$1,249.00\",C1\r\n"  // quoted: fits
+        "Lamp,9,L-1,,,x\r\n"               // text in a later surplus field
+        "Bag,1,B-1\r\n";
+    Table t{};
+    ASSERT_EQ(lbl_table_load_csv_string(&t, text.data(), text.size(), nullptr, 0), st_ok);
+    ASSERT_EQ(t.rows, 6);
+    EXPECT_STREQ(lbl_table_cell(&t, 1, 1), "$1");
+    ASSERT_EQ(t.long_row_count, 2);
+    EXPECT_EQ(t.long_rows[0].row, 1);
+    EXPECT_EQ(t.long_rows[0].fields, 4);
+    EXPECT_EQ(t.long_rows[1].row, 4);
+    EXPECT_EQ(t.long_rows[1].fields, 6);
+    char why[400] = "junk";
+    const bool prints[] = {true, false, true, true, false, true};
+    for (int32_t r = 0; r < 6; r++) {
+        EXPECT_EQ(lbl_table_row_prints(&t, r, why, sizeof why), prints[r]) << r;
+        if (prints[r]) {
+            EXPECT_STREQ(why, "") << r;
+        }
+    }
+    lbl_table_row_prints(&t, 1, why, sizeof why);
+    EXPECT_STREQ(why, "the header has 3 fields and this row has 4: the extra fields hold text, which usually means "
+                      "that a value holds the delimiter without quotes around it (such as $1,249.00 read as $1)");
+    EXPECT_TRUE(lbl_table_row_prints(&t, -1, why, sizeof why));
+    EXPECT_TRUE(lbl_table_row_prints(&t, 6, why, sizeof why));
+    EXPECT_TRUE(lbl_table_row_prints(nullptr, 0, nullptr, 0));
+    lbl_table_free(&t);
+    EXPECT_EQ(t.long_rows, nullptr);
+    EXPECT_EQ(t.long_row_count, 0);
+
+    // Semicolon files the same way; a file whose rows fit records nothing.
+    const std::string semi = "Name;Price\nTee;1,50;x\n";
+    ASSERT_EQ(lbl_table_load_csv_string(&t, semi.data(), semi.size(), nullptr, 0), st_ok);
+    ASSERT_EQ(t.long_row_count, 1);
+    EXPECT_FALSE(lbl_table_row_prints(&t, 0, nullptr, 0));
+    lbl_table_free(&t);
+    const std::string fits = "a,b\n1,2\n3\n4,5,,\n";
+    ASSERT_EQ(lbl_table_load_csv_string(&t, fits.data(), fits.size(), nullptr, 0), st_ok);
+    EXPECT_EQ(t.long_row_count, 0);
+    EXPECT_EQ(t.long_rows, nullptr);
+    lbl_table_free(&t);
+}

@@ -137,10 +137,10 @@ TEST_F(Messages, KeysAndTextsInIdOrder) {
 }
 
 TEST_F(Messages, OutOfRangeIdsGiveTheEmptyText) {
-    EXPECT_STREQ(lbl_text(213), "");
-    EXPECT_STREQ(lbl_text_in(lang_de, 213), "");
+    EXPECT_STREQ(lbl_text(lbl_message_count), "");
+    EXPECT_STREQ(lbl_text_in(lang_de, lbl_message_count), "");
     EXPECT_STREQ(lbl_str_key(500), "");
-    EXPECT_STREQ(lbl_str_key(213), "");
+    EXPECT_STREQ(lbl_str_key(lbl_message_count), "");
     EXPECT_STREQ(lbl_text_in(3, msg_st_io), "i/o error");
     EXPECT_STREQ(lbl_text_in(0xFFFFFFFFu, msg_st_io), "i/o error");
 }

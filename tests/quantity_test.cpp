@@ -180,3 +180,37 @@ TEST(JobLabelCount, JobLimit) {
 }
 
 } // namespace
+
+// A row whose cells are all empty or white space is no label: every rule
+// gives it 0, the label count leaves it out of its quantity-0 and blank
+// quantity counts, and lbl_job_blank_rows counts it.
+TEST(BlankRows, AreSkippedLikeAQuantityOfZero) {
+    TestTable tbl({"Name", "Price", "Qty"},
+                  {{"Tea", "1", "2"}, {"", "", ""}, {" ", "\t", "  "}, {"Mug", "2", ""}, {"", "", "0"},
+                   {"", "", "3"}});
+    JobOptions qty{};
+    qty.quantity_column = "Qty";
+    JobOptions copies{};
+    copies.copies = 5;
+    for (int32_t r : {1, 2}) {
+        EXPECT_EQ(lbl_row_copies(tbl.get(), r, &qty, nullptr, 0), 0) << r;
+        EXPECT_EQ(lbl_row_copies(tbl.get(), r, &copies, nullptr, 0), 0) << r;
+        EXPECT_EQ(lbl_row_copies(tbl.get(), r, nullptr, nullptr, 0), 0) << r;
+    }
+    // A quantity alone is content: 0 skips as a quantity, 3 prints.
+    EXPECT_EQ(lbl_row_copies(tbl.get(), 4, &qty, nullptr, 0), 0);
+    EXPECT_EQ(lbl_row_copies(tbl.get(), 5, &qty, nullptr, 0), 3);
+    char msg[256];
+    int32_t zero = -1, blank = -1;
+    EXPECT_EQ(lbl_job_label_count(tbl.get(), 0, 6, &qty, msg, sizeof msg, &zero, &blank), 2 + 1 + 3);
+    EXPECT_EQ(zero, 1);
+    EXPECT_EQ(blank, 1);  // Mug's empty quantity, not the blank rows
+    EXPECT_EQ(lbl_job_label_count(tbl.get(), 0, 6, &copies, msg, sizeof msg, &zero, &blank), 4 * 5);
+    EXPECT_EQ(zero, 0);
+    EXPECT_EQ(lbl_job_blank_rows(tbl.get(), 0, 6), 2);
+    EXPECT_EQ(lbl_job_blank_rows(tbl.get(), 2, 100), 1);
+    EXPECT_EQ(lbl_job_blank_rows(tbl.get(), 3, 3), 0);
+    EXPECT_EQ(lbl_job_blank_rows(tbl.get(), 0, 0), 0);
+    EXPECT_EQ(lbl_job_blank_rows(tbl.get(), -1, 6), 0);
+    EXPECT_EQ(lbl_job_blank_rows(nullptr, 0, 6), 0);
+}

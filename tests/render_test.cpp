@@ -391,7 +391,7 @@ TEST(RenderRow, BarcodeCentredInItsBoxAndRulesDrawn) {
 
 TEST(RenderRow, LayoutsRenderEveryRowOfAFixtureOnEverySize) {
     TestTable table({"Name", "Price", "EAN"},
-                    {{"Hazelnut spread with cocoa, 400 g jar", "4.99", "4006381333931"}, {"Tea", "0.50", "036000291452"}});
+                    {{"Hazelnut spread with cocoa, 400 g jar", "4.99", "4006381333931"}, {"Tea", "0.50", "0036000291452"}});
     for (int s = 0; s < lbl_sizes_count(); s++) {
         const LabelSize *size = lbl_size_at(s);
         for (int32_t dpi : {203, 300}) {

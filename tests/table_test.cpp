@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+
+#include "sheet/delimited.h"
+#include "sheet/load.h"
 
 namespace {
 
@@ -97,4 +101,47 @@ TEST(Table, InitAndFillEmptyGiveOwnedEmptyStrings) {
     EXPECT_EQ(lbl_table_init(&t, -1, 0), st_range);
     EXPECT_EQ(lbl_table_init(&t, 0, -1), st_range);
     EXPECT_EQ(t.header, nullptr);
+}
+
+TEST(Table, BlankRowsAreEmptyOrWhiteSpaceOnly) {
+    const std::string text = "Name,Price,Code\n"
+                             ",,\n"
+                             " , \t,\n"
+                             "Tea,,\n"
+                             ",,0\n"
+                             "\n"
+                             ",,,x\n"      // lost text past the header: not blank
+                             ",,,  \n";    // lost white space only: blank
+    Table t{};
+    ASSERT_EQ(lbl_table_load_csv_string(&t, text.data(), text.size(), nullptr, 0), st_ok);
+    ASSERT_EQ(t.rows, 7);
+    const bool blank[] = {true, true, false, false, true, false, true};
+    for (int32_t r = 0; r < 7; r++) EXPECT_EQ(lbl_table_row_blank(&t, r), blank[r]) << r;
+    EXPECT_FALSE(lbl_table_row_blank(&t, -1));
+    EXPECT_FALSE(lbl_table_row_blank(&t, 7));
+    EXPECT_FALSE(lbl_table_row_blank(nullptr, 0));
+    lbl_table_free(&t);
+}
+
+// The shop-export clean-up moves rows up; a long-row record follows its row
+// and leaves with a dropped one.
+TEST(Table, LongRowRecordsFollowTheShopExportCleanUp) {
+    const std::string text = "Handle,Title,Variant Price,Variant SKU\n"
+                             "tea,Tea,4.50,T1\n"
+                             "tea,,,,img\n"            // image row, dropped; lost text goes with it
+                             "mug,Mug,$1,249.00,M1\n"  // long row, moves from 2 to 1
+                             "mug,,3.00,M2\n";
+    Table t{};
+    ASSERT_EQ(lbl_table_load_csv_string(&t, text.data(), text.size(), nullptr, 0), st_ok);
+    ASSERT_EQ(t.long_row_count, 2);
+    lbl_table_shopify_rows(&t);
+    ASSERT_EQ(t.rows, 3);
+    EXPECT_EQ(t.dropped_rows, 1);
+    ASSERT_EQ(t.long_row_count, 1);
+    EXPECT_EQ(t.long_rows[0].row, 1);
+    EXPECT_EQ(t.long_rows[0].fields, 5);
+    EXPECT_TRUE(lbl_table_row_prints(&t, 0, nullptr, 0));
+    EXPECT_FALSE(lbl_table_row_prints(&t, 1, nullptr, 0));
+    EXPECT_TRUE(lbl_table_row_prints(&t, 2, nullptr, 0));
+    lbl_table_free(&t);
 }

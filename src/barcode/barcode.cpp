@@ -169,6 +169,32 @@ const char *symbology_name(Symbology symbology) {
     return symbology == sym_code128 ? "Code 128" : lbl_sym_name(symbology);
 }
 
+bool is_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Digits, an optional decimal mark ("." or ",") and more digits, then E or e,
+// a sign and digits: a number as a spreadsheet shows it when it is too long
+// for its column ("4.00638E+12", "4,00638E+12", "1E+15"). The sign keeps
+// codes like "12E45" out.
+bool scientific(const char *s, size_t n) {
+    size_t i = 0;
+    if (i < n && (s[i] == '+' || s[i] == '-')) i++;
+    const size_t int_start = i;
+    while (i < n && is_digit(static_cast<unsigned char>(s[i]))) i++;
+    if (i == int_start) return false;
+    if (i < n && (s[i] == '.' || s[i] == ',')) {
+        const size_t frac_start = ++i;
+        while (i < n && is_digit(static_cast<unsigned char>(s[i]))) i++;
+        if (i == frac_start) return false;
+    }
+    if (i >= n || (s[i] != 'E' && s[i] != 'e')) return false;
+    i++;
+    if (i >= n || (s[i] != '+' && s[i] != '-')) return false;
+    i++;
+    const size_t exp_start = i;
+    while (i < n && is_digit(static_cast<unsigned char>(s[i]))) i++;
+    return i > exp_start && i == n;
+}
+
 // Appends piece when it and the terminating NUL fit; st_range otherwise.
 Status zpl_append(char *buf, size_t size, size_t *len, const char *piece) {
     size_t p = strlen(piece);
@@ -271,6 +297,57 @@ Status barcode_message(Symbology symbology, const char *value, char *buf, size_t
         return st;
     }
     snprintf(buf, size, lbl_text(st == st_range ? msg_bc_too_long : msg_bc_ascii), name);
+    return st;
+}
+
+Status barcode_encode_cell(Symbology symbology, const char *cell, BarcodePattern *out, char *why,
+                           size_t why_size) {
+    const bool say = why && why_size > 0;
+    if (say) why[0] = '\0';
+    if (!out) return st_invalid;
+    if (!cell) return barcode_message(symbology, cell, why, why_size);
+
+    // The cell without the white space around it.
+    const char *from = cell;
+    size_t n = std::strlen(cell);
+    while (n > 0 && is_space(static_cast<unsigned char>(*from))) {
+        from++;
+        n--;
+    }
+    while (n > 0 && is_space(static_cast<unsigned char>(from[n - 1]))) n--;
+
+    const bool digits_only = symbology == sym_ean13 || symbology == sym_upca;
+    if (scientific(from, n)) {
+        std::memset(out, 0, sizeof *out);
+        if (say) {
+            const int shown = n > 40 ? 40 : static_cast<int>(n);
+            snprintf(why, why_size, lbl_text(msg_bc_scientific), symbology_name(symbology), shown, from);
+        }
+        return st_invalid;
+    }
+    // Trimmed EAN-13 and UPC-A digits; a longer text is refused by the
+    // encoder whatever its spaces, so it goes there as written.
+    char trimmed[64];
+    const char *value = cell;
+    if (digits_only && n < sizeof trimmed) {
+        std::memcpy(trimmed, from, n);
+        trimmed[n] = '\0';
+        value = trimmed;
+    }
+    if (symbology == sym_ean13 && value == trimmed && n == 12 && gs1_check_digit(trimmed) >= 0) {
+        char first[12];
+        std::memcpy(first, trimmed, 11);
+        first[11] = '\0';
+        if (gs1_check_digit(first) == trimmed[11] - '0') {
+            std::memset(out, 0, sizeof *out);
+            char thirteen[14] = "0";
+            std::memcpy(thirteen + 1, trimmed, 13);
+            if (say) snprintf(why, why_size, lbl_text(msg_bc_upc_as_ean), trimmed, thirteen);
+            return st_invalid;
+        }
+    }
+    const Status st = barcode_encode(symbology, value, out);
+    if (st != st_ok && say) barcode_message(symbology, value, why, why_size);
     return st;
 }
 

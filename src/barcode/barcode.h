@@ -45,6 +45,21 @@ Status barcode_encode(Symbology symbology, const char *value, BarcodePattern *ou
 // or the reason for the refusal, cut to size with snprintf semantics.
 Status barcode_message(Symbology symbology, const char *value, char *buf, size_t size);
 
+// The one way a table cell becomes a symbol: the checks a value typed into a
+// spreadsheet needs, then barcode_encode. For every symbology a number in
+// scientific notation ("4.00638E+12", how a spreadsheet writes a long number
+// that has lost its last digits) is refused; for EAN-13 and UPC-A white space
+// around the digits is dropped, and for EAN-13 a 12-digit value whose last
+// digit is the UPC-A check digit of the first 11 is refused as ambiguous (as
+// EAN-13 it would get a check digit of its own and name another product).
+// Code 128 values are encoded exactly as written. Refusals are st_invalid
+// (also for a null pattern, with no sentence);
+// the encoder's statuses pass through. With a buffer of at least one byte it
+// writes "" on success or the sentence for the refusal (the barcode_message
+// text for the encoder's own refusals).
+Status barcode_encode_cell(Symbology symbology, const char *cell, BarcodePattern *out, char *why,
+                           size_t why_size);
+
 // Start value followed by the data and switch values, no check value, into
 // out[191]; *count = number of values written. st_invalid for a null or empty
 // value or a byte outside 0x20..0x7E; st_range when the value needs more than

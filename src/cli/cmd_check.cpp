@@ -26,6 +26,8 @@ int cmd_check(const CliOptions *opts) {
         std::printf("  %d row%s skipped: no price, SKU or barcode\n", table.dropped_rows,
                     table.dropped_rows == 1 ? "" : "s");
     }
+    const int32_t blank_rows = lbl_job_blank_rows(&table, 0, table.rows);
+    if (blank_rows != 0) std::printf("  %d blank row%s skipped\n", blank_rows, blank_rows == 1 ? "" : "s");
     report_columns(opts, &t, &table);
     if (lbl_template_unmapped(&t, 0, nullptr, 0) >= 0) {
         std::puts("cannot print: a label would show the field name in braces");
@@ -35,6 +37,13 @@ int cmd_check(const CliOptions *opts) {
 
     int32_t problems = 0;
     for (int32_t row = 0; row < table.rows; row++) {
+        char cut[320];
+        if (!lbl_table_row_prints(&table, row, cut, sizeof cut)) {
+            std::printf("  row %d: %s\n", row, cut);
+            problems++;
+            continue;
+        }
+        if (lbl_table_row_blank(&table, row)) continue;
         Bitmap bm{};
         const Status st = lbl_render_row(&t, &table, row, &bm);
         if (st == st_ok) {

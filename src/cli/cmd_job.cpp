@@ -33,6 +33,12 @@ void explain_failure(const Template *t, const Table *table, int32_t first, int32
     const int64_t end = static_cast<int64_t>(first) + count;
     for (int64_t r = first; r < end && r < table->rows; ++r) {
         const int32_t row = static_cast<int32_t>(r);
+        char cut[480];
+        if (!lbl_table_row_prints(table, row, cut, sizeof cut)) {
+            std::snprintf(out, out_size, "row %d: %s", row + 1, cut);
+            return;
+        }
+        if (lbl_table_row_blank(table, row)) continue;  // the job skips it
         Bitmap bm;
         const Status st = lbl_render_row(t, table, row, &bm);
         if (st == st_ok) {
@@ -99,6 +105,8 @@ int run(const CliOptions *opts, Command command) {
     }
     note_rows(zero_rows, "skipped (quantity 0)");
     note_rows(blank_rows, "printed once (no quantity)");
+    if (const int32_t blank = lbl_job_blank_rows(&table, first, count); blank > 0)
+        std::fprintf(stderr, "note: %d blank row%s skipped\n", blank, blank == 1 ? "" : "s");
 
     st = lbl_write_job_bytes_ex(proto, &t, &table, first, count, &jo, &data, &length);
     if (st != st_ok) {

@@ -58,6 +58,17 @@ int cmd_preview(const CliOptions *opts) {
         lbl_table_free(&table);
         return 2;
     }
+    char cut[320];
+    if (!lbl_table_row_prints(&table, opts->row, cut, sizeof cut)) {
+        std::fprintf(stderr, "tagmint: cannot render this row: %s\n", cut);
+        lbl_table_free(&table);
+        return 3;
+    }
+    if (lbl_table_row_blank(&table, opts->row)) {
+        std::fprintf(stderr, "tagmint: row %d is blank: it makes no label, and job and print skip it\n", opts->row);
+        lbl_table_free(&table);
+        return 3;
+    }
     Bitmap bm{};
     const Status st = lbl_render_row(&t, &table, opts->row, &bm);
     if (st != st_ok) {

@@ -17,15 +17,18 @@
 #include "sheet/table.h"
 
 // The row walk every encoder shares: rows first .. first + count - 1, cut at
-// the table's end; each row's labels from lbl_row_copies (a refusal stops the
-// walk with st_invalid, 0 skips the row); label(row, n) for every row that
-// prints, whose first failure stops the walk.
+// the table's end; a row that lost text past the header's width
+// (lbl_table_row_prints) stops the walk with st_invalid; each row's labels
+// from lbl_row_copies (a refusal stops the walk with st_invalid, 0 skips the
+// row, a blank row included); label(row, n) for every row that prints, whose
+// first failure stops the walk.
 template <class Label>
 Status job_each_row(const Table *table, int32_t first, int32_t count, const JobOptions *opts,
                     Label &&label) {
     const int64_t end = std::min<int64_t>(static_cast<int64_t>(first) + count, table->rows);
     for (int64_t r = first; r < end; ++r) {
         const int32_t row = static_cast<int32_t>(r);
+        if (!lbl_table_row_prints(table, row, nullptr, 0)) return st_invalid;
         const int32_t n = lbl_row_copies(table, row, opts, nullptr, 0);
         if (n < 0) return st_invalid;
         if (n == 0) continue;

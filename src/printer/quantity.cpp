@@ -56,6 +56,8 @@ int32_t lbl_row_copies(const Table *table, int32_t row, const JobOptions *opts, 
     bool has_msg = msg && msg_size > 0;
     if (has_msg) msg[0] = '\0';
     if (!table || row < 0 || row >= table->rows) return -1;
+    // A row with nothing in it is not a label, whatever the copies.
+    if (lbl_table_row_blank(table, row)) return 0;
     if (!opts) return 1;
 
     int32_t column = opts->quantity_column ? lbl_table_column(table, opts->quantity_column) : -1;
@@ -130,6 +132,7 @@ int32_t lbl_job_label_count(const Table *table, int32_t first, int32_t count,
     int64_t end = static_cast<int64_t>(first) + count;
     for (int64_t row = first; row < end && row < table->rows; ++row) {
         int32_t r = static_cast<int32_t>(row);
+        if (lbl_table_row_blank(table, r)) continue;  // counted by lbl_job_blank_rows
         int32_t n = lbl_row_copies(table, r, opts, msg, msg_size);
         if (n < 0) return -1;
         if (n == 0) {
@@ -147,4 +150,14 @@ int32_t lbl_job_label_count(const Table *table, int32_t first, int32_t count,
         return -1;
     }
     return static_cast<int32_t>(total);
+}
+
+int32_t lbl_job_blank_rows(const Table *table, int32_t first, int32_t count) {
+    if (!table || first < 0 || count <= 0) return 0;
+    int32_t blank = 0;
+    const int64_t end = static_cast<int64_t>(first) + count;
+    for (int64_t row = first; row < end && row < table->rows; ++row) {
+        if (lbl_table_row_blank(table, static_cast<int32_t>(row))) ++blank;
+    }
+    return blank;
 }

@@ -11,13 +11,20 @@ constexpr int32_t lbl_max_labels_per_row = 500;
 constexpr int32_t lbl_max_labels_per_job = 5000;
 
 // Labels of one data row (0..500), from the quantity column when it names a
-// column of the table, else from the copies; -1 when the row cannot print,
+// column of the table, else from the copies; 0 for a blank row (every cell
+// empty or white space, lbl_table_row_blank); -1 when the row cannot print,
 // with a sentence in `msg` when given.
 int32_t lbl_row_copies(const Table *table, int32_t row, const JobOptions *opts, char *msg,
                        size_t msg_size);
 // Total labels of rows first .. first + count - 1 (cut at the table's end),
 // or -1 with a sentence. Counts rows of quantity 0 and rows with a blank
-// quantity into the optional out arguments.
+// quantity into the optional out arguments; blank rows are in neither count
+// (lbl_job_blank_rows counts them).
 int32_t lbl_job_label_count(const Table *table, int32_t first, int32_t count,
                             const JobOptions *opts, char *msg, size_t msg_size,
                             int32_t *zero_rows, int32_t *blank_rows);
+
+// Blank data rows (lbl_table_row_blank) among rows first .. first + count - 1,
+// cut at the table's end: rows that print no label. 0 for a null table or a
+// negative range.
+int32_t lbl_job_blank_rows(const Table *table, int32_t first, int32_t count);

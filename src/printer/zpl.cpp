@@ -80,7 +80,8 @@ Status write_barcode(const Template *t, const TemplateObject *o, const Table *ta
                      int32_t label_w, int32_t label_h, ByteBuffer *out) {
     const char *value = lbl_object_text(o, table, row);
     BarcodePattern pattern;
-    const Status enc = barcode_encode(static_cast<Symbology>(o->symbology), value, &pattern);
+    const Status enc =
+        barcode_encode_cell(static_cast<Symbology>(o->symbology), value, &pattern, nullptr, 0);
     if (enc != st_ok) return enc;
     const int32_t m = lbl_mm_dots(o->module_mm, t->dpi);
     const bool r90 = sideways(o->rotation);

@@ -224,7 +224,7 @@ void draw_bars_direct(Bitmap *label, const BarcodePattern &pat, int32_t x, int32
 Status draw_barcode(Canvas *label, const Template *t, const TemplateObject *o, const char *value,
                     int32_t label_w, int32_t label_h, int32_t rotation) {
     BarcodePattern pat;
-    Status st = barcode_encode(static_cast<Symbology>(o->symbology), value, &pat);
+    Status st = barcode_encode_cell(static_cast<Symbology>(o->symbology), value, &pat, nullptr, 0);
     if (st != st_ok) return st;
     const int32_t md = dots(o->module_mm, t->dpi);
     if (md <= 0) return st_range;
@@ -412,7 +412,8 @@ bool explain_object(const Template *t, const TemplateObject *o, const char *valu
     const Symbology sym = static_cast<Symbology>(o->symbology);
     if (status == st_invalid || status == st_range || status == st_format) {
         char why[1024];
-        barcode_message(sym, value, why, sizeof why);
+        BarcodePattern scratch;
+        barcode_encode_cell(sym, value, &scratch, why, sizeof why);
         if (why[0]) {
             std::snprintf(buf, size, "%s", why);
             return true;
@@ -420,7 +421,7 @@ bool explain_object(const Template *t, const TemplateObject *o, const char *valu
     }
     if (status != st_range) return false;
     BarcodePattern pat;
-    if (barcode_encode(sym, value, &pat) != st_ok) return false;
+    if (barcode_encode_cell(sym, value, &pat, nullptr, 0) != st_ok) return false;
     const int32_t md = dots(o->module_mm, t->dpi);
     if (md <= 0) return false;
     const int64_t length = static_cast<int64_t>(pat.module_count) * md;

@@ -97,6 +97,12 @@ struct Splitter {
     size_t data_rows = 0;
     bool last_row_blank = false;  // the last row read was one empty field
     size_t max_cells = 0;
+    // Data rows whose fields past the header's width held text; only rows
+    // longer than the header are looked at, so a file that fits its header
+    // never touches this.
+    TableLongRow *long_rows = nullptr;
+    size_t long_count = 0;
+    size_t long_capacity = 0;
 
     bool is_blank(unsigned char c) const { return (c == ' ' || c == '\t') && c != delim; }
 
@@ -156,6 +162,32 @@ struct Splitter {
         return copy_bytes(p + start, pos - start);
     }
 
+    // True when a field of the current row from `from` on holds more than
+    // white space.
+    bool surplus_holds_text(size_t from) const {
+        for (size_t i = from; i < row.count; i++) {
+            for (const char *c = row.items[i]; *c; c++) {
+                const unsigned char b = static_cast<unsigned char>(*c);
+                if (b != ' ' && (b < '\t' || b > '\r')) return true;
+            }
+        }
+        return false;
+    }
+
+    // Records the current row (data row data_rows) as a long row.
+    bool note_long_row() {
+        if (long_count == long_capacity) {
+            const size_t cap = long_capacity ? long_capacity * 2 : 8;
+            void *grown = std::realloc(long_rows, cap * sizeof *long_rows);
+            if (!grown) return false;
+            long_rows = static_cast<TableLongRow *>(grown);
+            long_capacity = cap;
+        }
+        const size_t fields = row.count < INT32_MAX ? row.count : INT32_MAX;
+        long_rows[long_count++] = TableLongRow{static_cast<int32_t>(data_rows), static_cast<int32_t>(fields)};
+        return true;
+    }
+
     Outcome end_row() {
         if (!have_header) {
             header = row;
@@ -171,6 +203,7 @@ struct Splitter {
             if (!list_push(&cells, row.items[i], 64)) return Outcome::out_of_memory;
             row.items[i] = nullptr;
         }
+        if (row.count > columns && surplus_holds_text(columns) && !note_long_row()) return Outcome::out_of_memory;
         for (size_t i = keep; i < row.count; i++) {
             std::free(row.items[i]);
             row.items[i] = nullptr;
@@ -221,6 +254,9 @@ struct Splitter {
         list_free(&row);
         list_free(&header);
         list_free(&cells);
+        std::free(long_rows);
+        long_rows = nullptr;
+        long_count = long_capacity = 0;
     }
 };
 
@@ -352,6 +388,12 @@ Status parse_csv(Table *table, const char *bytes, size_t length, char *message, 
     table->columns = static_cast<int32_t>(sp.header.count);
     table->rows = static_cast<int32_t>(sp.data_rows);
     table->header = sp.header.items;
+    if (sp.long_count > 0) {
+        table->long_rows = sp.long_rows;
+        table->long_row_count = static_cast<int32_t>(sp.long_count);
+    } else {
+        std::free(sp.long_rows);
+    }
     if (sp.data_rows > 0) {
         table->cells = sp.cells.items;
     } else {

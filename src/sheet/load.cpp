@@ -112,8 +112,15 @@ void lbl_table_shopify_rows(Table *table) {
     char *product_title = nullptr;
     char *product_handle = nullptr;
     int32_t kept = 0;
+    // Long-row records follow their rows: renumbered as rows move up, gone
+    // with a dropped row.
+    int32_t long_next = 0, long_kept = 0;
     for (int32_t r = 0; r < table->rows; r++) {
         char **row = table->cells + static_cast<size_t>(r) * columns;
+        TableLongRow *long_row = nullptr;
+        if (long_next < table->long_row_count && table->long_rows[long_next].row == r) {
+            long_row = &table->long_rows[long_next++];
+        }
         bool titled = row[title][0] != '\0';
         if (titled) {
             std::free(product_title);
@@ -135,6 +142,7 @@ void lbl_table_shopify_rows(Table *table) {
             table->dropped_rows++;
             continue;
         }
+        if (long_row) table->long_rows[long_kept++] = TableLongRow{kept, long_row->fields};
         if ((titled || belongs) && product_title) {
             const char *values[3];
             for (int i = 0; i < 3; i++) {
@@ -155,6 +163,11 @@ void lbl_table_shopify_rows(Table *table) {
     std::free(product_title);
     std::free(product_handle);
     table->rows = kept;
+    table->long_row_count = long_kept;
+    if (long_kept == 0) {
+        std::free(table->long_rows);
+        table->long_rows = nullptr;
+    }
     if (kept == 0) {
         std::free(table->cells);
         table->cells = nullptr;

@@ -1,5 +1,6 @@
 #include "sheet/table.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -42,6 +43,7 @@ void lbl_table_free(Table *table) {
         for (size_t i = 0; i < n; i++) std::free(table->cells[i]);
         std::free(table->cells);
     }
+    std::free(table->long_rows);
     std::memset(table, 0, sizeof *table);
 }
 
@@ -65,6 +67,52 @@ int32_t lbl_table_column(const Table *table, const char *name) {
         if (h && same_folded(h, name)) return c;
     }
     return -1;
+}
+
+namespace {
+
+// The long-row record of a data row, or null.
+const TableLongRow *long_row(const Table *table, int32_t row) {
+    if (!table->long_rows || table->long_row_count <= 0) return nullptr;
+    int32_t lo = 0, hi = table->long_row_count;
+    while (lo < hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        if (table->long_rows[mid].row < row) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return lo < table->long_row_count && table->long_rows[lo].row == row ? &table->long_rows[lo] : nullptr;
+}
+
+bool blank_text(const char *s) {
+    for (; *s; s++) {
+        const unsigned char c = static_cast<unsigned char>(*s);
+        if (c != ' ' && (c < '\t' || c > '\r')) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool lbl_table_row_prints(const Table *table, int32_t row, char *why, size_t why_size) {
+    if (why && why_size > 0) why[0] = '\0';
+    if (!table || row < 0 || row >= table->rows) return true;
+    const TableLongRow *r = long_row(table, row);
+    if (!r) return true;
+    if (why && why_size > 0) std::snprintf(why, why_size, lbl_text(msg_row_fields), table->columns, r->fields);
+    return false;
+}
+
+bool lbl_table_row_blank(const Table *table, int32_t row) {
+    if (!table || row < 0 || row >= table->rows || !table->cells) return false;
+    const size_t first = static_cast<size_t>(row) * static_cast<size_t>(table->columns);
+    for (int32_t c = 0; c < table->columns; c++) {
+        const char *s = table->cells[first + static_cast<size_t>(c)];
+        if (s && !blank_text(s)) return false;
+    }
+    return !long_row(table, row);
 }
 
 Status lbl_table_init(Table *table, int32_t columns, int32_t rows) {

@@ -5,9 +5,18 @@
 // are never interpreted here: a price or a barcode stays the text of the file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "support/messages.h"
+
+// A data row of delimited text that had more fields than the header, and
+// text in at least one of the fields past the header's width (which the
+// table does not hold).
+struct TableLongRow {
+    int32_t row;     // data row, from 0
+    int32_t fields;  // fields the row had in the file
+};
 
 struct Table {
     int32_t columns;       // header cells; every data row has exactly this many
@@ -15,6 +24,8 @@ struct Table {
     char **header;         // columns strings, left to right
     char **cells;          // rows * columns strings, row-major; null when rows is 0
     int32_t dropped_rows;  // rows removed by the shop-export clean-up
+    int32_t long_row_count;   // entries of long_rows
+    TableLongRow *long_rows;  // ascending by row; null when no row lost text
 };
 
 // Frees every string and both arrays, then zeroes the record. Null, an empty
@@ -30,6 +41,18 @@ const char *lbl_table_cell(const Table *table, int32_t row, int32_t column);
 // then one that folds only ASCII A-Z; leftmost wins in each pass. -1 when
 // nothing matches, for a null table or name, or a table without columns.
 int32_t lbl_table_column(const Table *table, const char *name);
+
+// True when the data row can be trusted to print as the file meant it: false
+// for a row of delimited text whose fields past the header's width held text
+// (most often a delimiter inside an unquoted value), with the reason written
+// into why (cut to size, "" for a row that prints). Rows outside the table
+// are not refused.
+bool lbl_table_row_prints(const Table *table, int32_t row, char *why, size_t why_size);
+
+// True when every cell of the data row is empty or only white space (space,
+// tab, CR, LF, VT, FF) and the row lost no text past the header's width. Such
+// a row makes no label. False for a row outside the table.
+bool lbl_table_row_blank(const Table *table, int32_t row);
 
 // A table of one data row under the header "Name", "Price", "Barcode";
 // null values read as "". The record is cleared first.

@@ -217,6 +217,9 @@ const char *const key_table[lbl_message_count] = {
     "printer_test_offer",
     "report_page_failed",
     "copy_address",
+    "bc_scientific",
+    "bc_upc_as_ean",
+    "row_fields",
 };
 
 const char *const lang_codes[3] = {"en", "de", "fr"};

@@ -1,6 +1,6 @@
 // Message table, status codes and the current language.
 //
-// Every sentence shown to a person comes from one constant table of 213
+// Every sentence shown to a person comes from one constant table of 216
 // keys with an English, German and French text each. Texts that take values
 // are printf formats with the same conversions in every language.
 #pragma once
@@ -242,20 +242,23 @@ enum MessageId : uint32_t {
     msg_printer_test_offer = 210,
     msg_report_page_failed = 211,
     msg_copy_address = 212,
+    msg_bc_scientific = 213,
+    msg_bc_upc_as_ean = 214,
+    msg_row_fields = 215,
 };
 
-constexpr uint32_t lbl_message_count = 213;
+constexpr uint32_t lbl_message_count = 216;
 
-// The table itself, language-major: entry language * 213 + id.
+// The table itself, language-major: entry language * 216 + id.
 extern const char *const lbl_message_texts[3 * lbl_message_count];
 
-// Text of id in the current language; "" for an id above 212.
+// Text of id in the current language; "" for an id above 215.
 const char *lbl_text(uint32_t id);
 // Text in the given language; a language of 3 or more reads English.
 const char *lbl_text_in(uint32_t language, uint32_t id);
 // Text of a status; codes of 8 and above give the st_unknown text.
 const char *lbl_status_str(uint32_t status);
-// Key string of an id; "" above 212.
+// Key string of an id; "" above 215.
 const char *lbl_str_key(uint32_t id);
 
 const char *lbl_lang_code(uint32_t language);
