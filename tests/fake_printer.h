@@ -35,8 +35,8 @@ public:
         Mode mode = Mode::take;
         size_t close_after = 0;   // for close_after
         int receive_buffer = 0;   // SO_RCVBUF of the connections; 0 leaves the default
-        std::string zpl_answer;   // sent after each "~HS"; empty: no answer
-        std::string tspl_answer;  // sent after each ESC ! ?; empty: no answer
+        std::string zpl_answer = {};   // sent after each "~HS"; empty: no answer
+        std::string tspl_answer = {};  // sent after each ESC ! ?; empty: no answer
     };
 
     explicit FakePrinter(Config config) : config_(std::move(config)) {
