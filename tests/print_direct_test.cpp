@@ -2,6 +2,9 @@
 // (threads of this test, see fake_printer.h) and device files: what arrives,
 // what the printer is asked, and every failure said in one sentence.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,6 +134,32 @@ TEST(PrintTo, SocketFailuresAreOneSentence) {
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "tagmint: print failed: the printer at " + to + " refused the connection\n");
+    }
+    {
+        SCOPED_TRACE("a printer that takes no more connections");
+        // A listener that never accepts, its queue filled by this test: the
+        // next connection attempt gets no answer at all.
+        const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+        ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr *>(&addr), &len), 0);
+        ASSERT_EQ(listen(listener, 0), 0);
+        std::vector<int> fillers;
+        for (int i = 0; i < 2; ++i) {
+            fillers.push_back(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+            (void)!connect(fillers.back(), reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+        }
+        const std::string to = "socket://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+        ScopedEnv short_connect("TAGMINT_CONNECT_TIMEOUT_MS", "300");
+        const RunResult r = tagmint({"print", "--csv", csv, "--printer", "brother-ql-800", "--to", to});
+        for (int fd : fillers) close(fd);
+        close(listener);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "tagmint: print failed: connecting to the printer at " + to + " timed out after 300 ms\n");
     }
     {
         SCOPED_TRACE("a printer that accepts and never reads");

@@ -57,17 +57,17 @@ void note_rows(int32_t n, const char *what) {
 // job is sent without its answer.
 constexpr int32_t kAnswerWaitMs = 2000;
 
-// The write time-out of a socket job: how long the printer may take no byte
-// before the job is given up. TAGMINT_WRITE_TIMEOUT_MS sets another, for
-// tests that must not wait a minute.
-int32_t write_timeout_ms() {
-    const char *text = std::getenv("TAGMINT_WRITE_TIMEOUT_MS");
+// A time-out from the environment variable name (milliseconds, 1 to one
+// hour), else fallback. The variables exist for tests that must not wait the
+// full time: TAGMINT_CONNECT_TIMEOUT_MS and TAGMINT_WRITE_TIMEOUT_MS.
+int32_t timeout_ms(const char *name, int32_t fallback) {
+    const char *text = std::getenv(name);
     if (text && *text) {
         char *end = nullptr;
         const long v = std::strtol(text, &end, 10);
         if (*end == '\0' && v > 0 && v <= 3600000) return static_cast<int32_t>(v);
     }
-    return lbl_socket_write_timeout_ms;
+    return fallback;
 }
 
 // print --to: a printer on the network (asked first, for ZPL and TSPL, unless
@@ -127,8 +127,11 @@ int send_direct(const CliOptions *opts, Protocol proto, int32_t labels, const ui
             return 2;
         }
     }
-    if (lbl_socket_send(&addr, data, length, lbl_socket_connect_timeout_ms, write_timeout_ms(), msg,
-                        sizeof msg) != st_ok) {
+    // The write time-out counts from the printer's last progress: how long
+    // it may take no byte before the job is given up.
+    const int32_t connect_ms = timeout_ms("TAGMINT_CONNECT_TIMEOUT_MS", lbl_socket_connect_timeout_ms);
+    const int32_t write_ms = timeout_ms("TAGMINT_WRITE_TIMEOUT_MS", lbl_socket_write_timeout_ms);
+    if (lbl_socket_send(&addr, data, length, connect_ms, write_ms, msg, sizeof msg) != st_ok) {
         std::fprintf(stderr, "tagmint: print failed: %s\n", msg);
         return 2;
     }

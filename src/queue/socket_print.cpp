@@ -76,11 +76,17 @@ size_t acknowledged(int fd, size_t handed) {
 const char kScheme[] = "socket://";
 
 // The connection failure of the last address tried, as a sentence.
-void say_connect_error(const SocketAddress *addr, int error, char *msg, size_t msg_size) {
+void say_connect_error(const SocketAddress *addr, int error, int32_t timeout_ms, char *msg,
+                       size_t msg_size) {
     switch (error) {
         case ETIMEDOUT:
-            say(msg, msg_size, "the printer at %s did not answer within %d s", addr->shown,
-                lbl_socket_connect_timeout_ms / 1000);
+            if (timeout_ms % 1000 == 0) {
+                say(msg, msg_size, "connecting to the printer at %s timed out after %d s", addr->shown,
+                    timeout_ms / 1000);
+            } else {
+                say(msg, msg_size, "connecting to the printer at %s timed out after %d ms",
+                    addr->shown, timeout_ms);
+            }
             break;
         case ECONNREFUSED:
             say(msg, msg_size, "the printer at %s refused the connection", addr->shown);
@@ -230,7 +236,7 @@ int lbl_socket_connect(const SocketAddress *addr, int32_t timeout_ms, char *msg,
         fd = try_connect(ai, deadline, &error);
     }
     freeaddrinfo(found);
-    if (fd < 0) say_connect_error(addr, error, msg, msg_size);
+    if (fd < 0) say_connect_error(addr, error, timeout_ms, msg, msg_size);
     return fd;
 }
 
