@@ -8,8 +8,9 @@
 //     printer.connections()  -> the bytes of each connection, in order
 //
 // Behaviours: take (read to the end of every connection, answering status
-// questions on the way), never_read (accept and read nothing until stop) and
-// close_after (read at least close_after bytes, then close with the rest
+// questions on the way), keep_open (the same, but never close the
+// connection before stop), never_read (accept and read nothing until stop)
+// and close_after (read at least close_after bytes, then close with the rest
 // unread, which resets the connection). stop() (also run by the destructor)
 // wakes the thread and joins it; every socket is closed by then.
 #pragma once
@@ -29,7 +30,7 @@
 
 class FakePrinter {
 public:
-    enum class Mode { take, never_read, close_after };
+    enum class Mode { take, never_read, close_after, keep_open };
 
     struct Config {
         Mode mode = Mode::take;
@@ -129,6 +130,10 @@ private:
                 want = config_.close_after - got.size();
             }
             const ssize_t n = read(fd, buf, want);
+            if (n <= 0 && config_.mode == Mode::keep_open) {
+                wait_readable(wake_[0]);  // returns on stop()
+                return false;
+            }
             if (n <= 0) break;
             got.append(buf, static_cast<size_t>(n));
             record(index, got);

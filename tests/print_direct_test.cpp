@@ -113,6 +113,24 @@ TEST(PrintTo, SocketGetsExactlyTheJobBytes) {
     }
 }
 
+// A printer that reads the whole job but keeps the connection open has it:
+// the command ends (after a short grace) and says it was sent.
+TEST(PrintTo, APrinterThatKeepsTheConnectionOpenHasTheJob) {
+    const std::string csv = products("open", 2);
+    const std::vector<std::string> common = {"--csv", csv, "--printer", "brother-ql-800"};
+    const std::string expected = job_bytes(common);
+    FakePrinter printer({.mode = FakePrinter::Mode::keep_open});
+    std::vector<std::string> args = {"print", "--to", printer.address()};
+    args.insert(args.end(), common.begin(), common.end());
+    const RunResult r = tagmint(args);
+    printer.stop();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "sent 2 labels (" + std::to_string(expected.size()) + " bytes of brother-ql) to " +
+                         printer.address() + "\n");
+    ASSERT_EQ(printer.connections().size(), 1u);
+    EXPECT_TRUE(printer.connections()[0] == expected);
+}
+
 // A job that a printer cannot take: large enough that it does not fit in
 // the socket buffers of both ends.
 std::vector<std::string> big_job_args(const std::string &csv) {

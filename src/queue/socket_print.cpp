@@ -75,6 +75,10 @@ size_t acknowledged(int fd, size_t handed) {
 
 const char kScheme[] = "socket://";
 
+// How long a printer that acknowledged the whole job may keep the
+// connection open before the job counts as delivered.
+constexpr int64_t kCloseGraceMs = 2000;
+
 // The connection failure of the last address tried, as a sentence.
 void say_connect_error(const SocketAddress *addr, int error, int32_t timeout_ms, char *msg,
                        size_t msg_size) {
@@ -307,6 +311,7 @@ Status lbl_socket_send(const SocketAddress *addr, const void *data, size_t lengt
     // it and close its side: bytes still queued when it closes, or a reset,
     // mean it did not take them.
     shutdown(fd, SHUT_WR);
+    int64_t all_taken_at = -1;
     for (;;) {
         short revents = 0;
         const int64_t slice = now_ms() + 200;
@@ -323,9 +328,12 @@ Status lbl_socket_send(const SocketAddress *addr, const void *data, size_t lengt
             continue;  // the printer's own chatter: ignored
         }
         progress(acknowledged(fd, handed));
+        // A printer that has acknowledged every byte but keeps the
+        // connection open has the whole job; it gets a short grace to close
+        // (and so to refuse bytes it could not use), not the whole time-out.
+        if (acked >= length && all_taken_at < 0) all_taken_at = now_ms();
+        if (all_taken_at >= 0 && now_ms() - all_taken_at >= kCloseGraceMs) break;
         if (left_ms(deadline) == 0) {
-            // A printer that has acknowledged every byte but keeps the
-            // connection open has the whole job.
             if (acked >= length) break;
             return timed_out();
         }

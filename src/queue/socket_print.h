@@ -39,8 +39,9 @@ bool lbl_socket_parse(const char *text, SocketAddress *out, char *msg, size_t ms
 int lbl_socket_connect(const SocketAddress *addr, int32_t timeout_ms, char *msg, size_t msg_size);
 
 // Sends the job over a connection of its own and waits until the printer has
-// taken all of it and closed its side, or write_timeout_ms passes without any
-// progress. st_ok, st_invalid for null arguments, or st_io with a sentence:
+// taken all of it and closed its side (a printer that acknowledged every
+// byte may keep the connection open for 2 s before the job counts as
+// delivered), or write_timeout_ms passes without any progress. st_ok, st_invalid for null arguments, or st_io with a sentence:
 // the connection failures of lbl_socket_connect, "timed out after N of M
 // bytes" or "closed the connection after N of M bytes" (N counts the bytes
 // the printer acknowledged).
