@@ -90,7 +90,7 @@ void expect_runs(const Case &c) {
 
 TEST(Cli, RunsAsAProgram) {
     const std::string u = usage();
-    ASSERT_EQ(u.size(), 1439u);  // the usage file itself is intact
+    ASSERT_EQ(u.size(), 1888u);  // the usage file itself is intact
     const Case cases[] = {
         {{}, 2, "", u},
         {{"--help"}, 0, u, ""},
@@ -272,6 +272,23 @@ TEST_F(CliParse, DryRunAndOutShareThePath) {
     EXPECT_STREQ(opts_.out_path, "b");
     ASSERT_EQ(parse({"--out", "b", "--dry-run", "a"}), -1);
     EXPECT_STREQ(opts_.out_path, "a");
+}
+
+// --force is the one option without a value, so it may come last.
+TEST_F(CliParse, ToAndForce) {
+    ASSERT_EQ(parse({}), -1);
+    EXPECT_EQ(opts_.to, nullptr);
+    EXPECT_EQ(opts_.force, 0);
+    ASSERT_EQ(parse({"--to", "socket://zebra", "--force"}), -1);
+    EXPECT_STREQ(opts_.to, "socket://zebra");
+    EXPECT_EQ(opts_.force, 1);
+    ASSERT_EQ(parse({"--force", "--to", "/dev/usb/lp0", "x"}), -1);
+    EXPECT_STREQ(opts_.to, "/dev/usb/lp0");
+    EXPECT_EQ(opts_.force, 1);
+    EXPECT_EQ(opts_.value_count, 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(parse({"--to"}), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "tagmint: --to needs a value\n" + usage());
 }
 
 // The ends of every range are taken; white space around a number is too.
@@ -582,7 +599,20 @@ TEST(CliPrinters, ListsTheQueuesOfARealScheduler) {
     ASSERT_TRUE(cups.add_queue("brother-back", &why)) << why;
     r = run_program(TAGMINT_BIN, {"printers", "--csv", "ignored.csv"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, std::string(kPrinters) + "  brother-back\n  Zebra_Front\n") << cups.error_log();
+    // Beside each queue, the language its name suggests.
+    EXPECT_EQ(r.out, std::string(kPrinters) +
+                         "  brother-back             unknown\n"
+                         "  Zebra_Front              zpl\n")
+        << cups.error_log();
+    ASSERT_TRUE(cups.add_queue("Rollo_Wireless_Printer_Upstairs", &why)) << why;
+    ASSERT_TRUE(cups.add_queue("TAGMINT", &why)) << why;
+    r = run_program(TAGMINT_BIN, {"printers"});
+    EXPECT_EQ(r.out, std::string(kPrinters) +
+                         "  brother-back             unknown\n"
+                         "  Rollo_Wireless_Printer_Upstairs zpl or tspl\n"
+                         "  TAGMINT                  any\n"
+                         "  Zebra_Front              zpl\n")
+        << cups.error_log();
     EXPECT_EQ(r.err, "");
 }
 

@@ -4,11 +4,6 @@
 
 #include <cups/cups.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <string>
 
@@ -105,28 +100,30 @@ TEST_F(CupsSubmitServer, AnEmptyJobLeavesNothingHeld) {
     EXPECT_TRUE(cups_.job_bytes(st == st_ok ? 2 : 2, nullptr)) << cups_.error_log();
 }
 
-bool something_listens_on(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    bool yes = connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
-    close(fd);
-    return yes;
-}
-
-TEST_F(CupsSubmitServer, AServerThatCannotBeReachedIsNoConnection) {
-    // Asked over its Unix socket, the scheduler names its printers
-    // ipp://localhost/printers/..., port 631, where nothing listens here:
-    // cupsConnectDest hands back a connection object without a socket.
-    if (something_listens_on(631)) GTEST_SKIP() << "a scheduler listens on port 631";
-    setenv("CUPS_SERVER", (cups_.dir() + "/cups.sock").c_str(), 1);
-    cupsSetServer(nullptr);
-    char msg[256];
-    EXPECT_EQ(lbl_print_raw("zebra", "^XA^XZ", 6, msg, sizeof msg), st_io);
-    EXPECT_STREQ(msg, "cannot connect to zebra");
-    EXPECT_TRUE(cups_.received_jobs().empty());
+// lp submits on the server the user named, whichever way it is named; so
+// does a raw job. The scheduler calls itself localhost in its printer URIs,
+// so a connection that followed the URI instead would miss it (a socket path
+// names no host; 127.0.0.1 is not the name "localhost").
+TEST_F(CupsSubmitServer, DeliversOnTheServerHoweverItIsNamed) {
+    const std::string port = cups_.server().substr(cups_.server().rfind(':') + 1);
+    const std::string names[] = {cups_.dir() + "/cups.sock", "localhost:" + port, "127.0.0.1:" + port};
+    int job_id = 0;
+    for (const std::string &server : names) {
+        SCOPED_TRACE(server);
+        setenv("CUPS_SERVER", server.c_str(), 1);
+        cupsSetServer(nullptr);
+        const std::string data = "^XA^FD" + server + "^FS^XZ";
+        char msg[256] = "junk";
+        ASSERT_EQ(lbl_print_raw("zebra", data.data(), data.size(), msg, sizeof msg), st_ok) << msg;
+        EXPECT_STREQ(msg, "");
+        std::string got;
+        ASSERT_TRUE(cups_.job_bytes(++job_id, &got)) << cups_.error_log();
+        EXPECT_EQ(got, data);
+        // The queue name is still matched exactly on that server.
+        EXPECT_EQ(lbl_print_raw("Zebra", "x", 1, msg, sizeof msg), st_io);
+        EXPECT_STREQ(msg, "no CUPS queue named Zebra");
+    }
+    EXPECT_EQ(cups_.received_jobs().size(), 3u);
 }
 
 TEST_F(CupsSubmitServer, AStoppedServerIsReported) {

@@ -70,4 +70,43 @@ TEST(QueueDetect, PickByListOrderAndPreferredName) {
     EXPECT_EQ(lbl_queue_pick(slots, 2, nullptr, zpl), 0);
 }
 
+// The words shown beside a queue in `tagmint printers`, and the note print
+// --queue writes when the queue's name suggests another printer language.
+TEST(QueueDetect, GuessTextAndMismatchNote) {
+    struct Case {
+        const char *name;
+        const char *guess;
+        const char *zpl_note;  // the note for a ZPL job; "" for none
+        const char *brother_note;
+    } cases[] = {
+        {"Brother_QL_800", "brother-ql", "queue Brother_QL_800 looks like a Brother QL printer; this job is ZPL", ""},
+        {"Zebra_ZD230", "zpl", "", "queue Zebra_ZD230 looks like a ZPL printer; this job is Brother QL raster"},
+        {"Rollo_Printer", "zpl or tspl", "",
+         "queue Rollo_Printer looks like a ZPL or TSPL printer; this job is Brother QL raster"},
+        {"DYMO_LabelWriter_450", "dymo-lw",
+         "queue DYMO_LabelWriter_450 looks like a DYMO LabelWriter printer; this job is ZPL",
+         "queue DYMO_LabelWriter_450 looks like a DYMO LabelWriter printer; this job is Brother QL raster"},
+        {"tagmint_test", "any", "", ""},
+        {"Office_Laser", "unknown", "", ""},
+        {"", "unknown", "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        char text[160] = "junk";
+        lbl_queue_guess_text(c.name, text, sizeof text);
+        EXPECT_STREQ(text, c.guess);
+        std::strcpy(text, "junk");
+        EXPECT_EQ(lbl_queue_mismatch(c.name, zpl, text, sizeof text), c.zpl_note[0] != '\0');
+        EXPECT_STREQ(text, c.zpl_note);
+        EXPECT_EQ(lbl_queue_mismatch(c.name, brother_ql, text, sizeof text), c.brother_note[0] != '\0');
+        EXPECT_STREQ(text, c.brother_note);
+    }
+    EXPECT_EQ(lbl_queue_guess(nullptr), 0u);
+    EXPECT_FALSE(lbl_queue_mismatch(nullptr, zpl, nullptr, 0));
+    EXPECT_FALSE(lbl_queue_mismatch("Brother_QL_800", static_cast<Protocol>(4), nullptr, 0));
+    char cut[12];
+    EXPECT_TRUE(lbl_queue_mismatch("Brother_QL_800", tspl, cut, sizeof cut));
+    EXPECT_STREQ(cut, "queue Broth");
+}
+
 }  // namespace

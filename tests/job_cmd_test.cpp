@@ -226,4 +226,48 @@ TEST(PrintCommand, QueueGetsExactlyTheJobBytes) {
     EXPECT_EQ(cups.received_jobs().size(), 4u);
 }
 
+// print --queue reaches the scheduler however CUPS_SERVER names it, and says
+// when the queue's name suggests a printer of another language (the job is
+// still sent: the name is only a guess).
+TEST(PrintCommand, QueueOnTheServerAsNamedAndLanguageNote) {
+    cupsd_harness::Cupsd cups;
+    std::string why;
+    ASSERT_TRUE(cups.start(&why, {"labels", "Brother_QL_800", "Zebra_ZD230"})) << why;
+    const std::string csv = products("named", 2);
+    const std::string out = temp("named.zpl");
+    ASSERT_EQ(tagmint({"job", "--csv", csv, "--out", out}).status, 0);
+    const std::string zpl = read_file(out);
+    std::remove(out.c_str());
+
+    const std::string port = cups.server().substr(cups.server().rfind(':') + 1);
+    const std::string names[] = {cups.dir() + "/cups.sock", "localhost:" + port, "127.0.0.1:" + port};
+    const struct {
+        const char *queue;
+        std::string err;
+    } queues[] = {
+        {"labels", ""},
+        {"Zebra_ZD230", ""},
+        {"Brother_QL_800", "note: queue Brother_QL_800 looks like a Brother QL printer; this job is ZPL\n"},
+    };
+    int job_id = 0;
+    for (const std::string &server : names) {
+        setenv("CUPS_SERVER", server.c_str(), 1);
+        for (const auto &q : queues) {
+            SCOPED_TRACE(server + " " + q.queue);
+            const RunResult r = tagmint({"print", "--csv", csv, "--queue", q.queue});
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.err, q.err);
+            EXPECT_EQ(r.out, "sent 2 labels (" + std::to_string(zpl.size()) + " bytes of zpl) to " + q.queue + "\n");
+            std::string received;
+            ASSERT_TRUE(cups.job_bytes(++job_id, &received)) << cups.error_log();
+            EXPECT_EQ(received, zpl);
+            EXPECT_NE(cups.job_info(job_id).find(std::string("queue=") + q.queue + "\n"), std::string::npos);
+        }
+    }
+    // A Brother job to the Brother queue says nothing more.
+    const RunResult r = tagmint({"print", "--csv", csv, "--printer", "brother-ql-800", "--queue", "Brother_QL_800"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+}
+
 }  // namespace

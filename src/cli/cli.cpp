@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "catalog/catalog.h"
+#include "queue/detect.h"
 #include "support/messages.h"
 
 const char cli_usage_text[] =
@@ -20,6 +21,8 @@ const char cli_usage_text[] =
     "  tagmint preview  --csv FILE [--out FILE.png] [--row N]\n"
     "  tagmint job      --csv FILE --out FILE [--rows FIRST:COUNT]\n"
     "  tagmint print    --csv FILE --queue NAME [--rows FIRST:COUNT] [--dry-run FILE]\n"
+    "  tagmint print    --csv FILE --to socket://HOST[:PORT]|DEVICE [--force]\n"
+    "  tagmint status   --to socket://HOST[:PORT] --proto zpl|tspl\n"
     "  tagmint check    --csv FILE\n"
     "  tagmint barcode  --sym code128|ean13|upca VALUE [--out FILE.png]\n"
     "  tagmint sizes | printers | layouts\n"
@@ -39,8 +42,13 @@ const char cli_usage_text[] =
     "  --sym ID         code128 | ean13 | upca; overrides the layout's choice\n"
     "  --queue NAME     CUPS queue                                 (tagmint printers)\n"
     "  --dry-run FILE   write the job bytes instead of printing\n"
+    "  --to WHERE       a printer on the network, socket://HOST[:PORT] (port 9100\n"
+    "                   by default), or a device file such as /dev/usb/lp0\n"
+    "  --force          print even when the printer reports paper out, head open\n"
+    "                   or pause\n"
     "\n"
-    "Exit codes: 0 ok, 2 bad arguments, 3 the data cannot make a valid label.\n";
+    "Exit codes: 0 ok, 2 bad arguments, 3 the data cannot make a valid label.\n"
+    "status: 0 ready, 3 the printer reports a problem, 2 no answer.\n";
 
 const char *lbl_version() { return "0.9.0-beta.6 (2026-12-01, 58023a3)"; }
 
@@ -84,11 +92,13 @@ const OptionSpec option_table[] = {
     {"--copies", opt_whole, nullptr, &CliOptions::copies, 1, 500, "a whole number from 1 to 500"},
     {"--sym", opt_text, &CliOptions::sym_id, nullptr, 0, 0, nullptr},
     {"--dry-run", opt_dry_run, &CliOptions::out_path, nullptr, 0, 0, nullptr},
+    {"--to", opt_text, &CliOptions::to, nullptr, 0, 0, nullptr},
+    {"--force", opt_flag, nullptr, &CliOptions::force, 0, 0, nullptr},
 };
 
 // Command words, then the spellings answered before any option; the
 // suggestion for a mistyped command is picked among all of them.
-const char *const command_words[] = {"preview", "job", "print", "check", "barcode", "sizes", "printers", "layouts",
+const char *const command_words[] = {"preview", "job", "print", "check", "barcode", "sizes", "printers", "layouts", "status",
                                      "version", "--help", "--version"};
 
 bool is_space(char c) { return c == ' ' || c == '\t'; }
@@ -296,7 +306,12 @@ int list_printers() {
     std::printf("\nqueues on this machine:\n");
     static char names[32][lbl_queue_name_size];
     const int n = lbl_print_list_queues(names, 32);
-    for (int i = 0; i < n; ++i) std::printf("  %s\n", names[i]);
+    // Beside each queue, the printer language its name suggests.
+    for (int i = 0; i < n; ++i) {
+        char guess[64];
+        lbl_queue_guess_text(names[i], guess, sizeof guess);
+        std::printf("  %-24s %s\n", names[i], guess);
+    }
     if (n == 0) std::printf("  (none)\n");
     return 0;
 }
@@ -401,6 +416,7 @@ int cli_main(int argc, char **argv) {
         }
         return cmd_barcode(&opts, opts.values[0]);
     }
+    if (std::strcmp(command, "status") == 0) return cmd_status(&opts);
     if (std::strcmp(command, "sizes") == 0) return list_sizes();
     if (std::strcmp(command, "printers") == 0) return list_printers();
     if (std::strcmp(command, "layouts") == 0) return list_layouts();

@@ -28,6 +28,8 @@ struct CliOptions {
     int32_t value_count;          // entries used in values, 0..4
     float module_mm;              // --module, 0.05..1 mm; 0 means not given
     int32_t dry_run;              // 1 once --dry-run was given
+    const char *to;               // --to socket://HOST[:PORT] or a device file
+    int32_t force;                // 1 once --force was given
 };
 
 // Fills opts from argv[2] onward (argv[1] is the command word), checking
@@ -65,3 +67,4 @@ int cmd_job(const CliOptions *opts);
 int cmd_print(const CliOptions *opts);
 int cmd_check(const CliOptions *opts);
 int cmd_barcode(const CliOptions *opts, const char *value);
+int cmd_status(const CliOptions *opts);

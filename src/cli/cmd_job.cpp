@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "catalog/catalog.h"
 #include "cli/cli.h"
@@ -12,6 +13,9 @@
 #include "printer/job_options.h"
 #include "printer/quantity.h"
 #include "queue/cups_submit.h"
+#include "queue/detect.h"
+#include "queue/printer_status.h"
+#include "queue/socket_print.h"
 #include "render/bitmap.h"
 #include "render/render.h"
 #include "render/template.h"
@@ -56,6 +60,93 @@ void note_rows(int32_t n, const char *what) {
     if (n > 0) std::fprintf(stderr, "note: %d row%s %s\n", n, n == 1 ? "" : "s", what);
 }
 
+// How long a printer may take to answer the status question before the
+// job is sent without its answer.
+constexpr int32_t kAnswerWaitMs = 2000;
+
+// A time-out from the environment variable name (milliseconds, 1 to one
+// hour), else fallback. The variables exist for tests that must not wait the
+// full time: TAGMINT_CONNECT_TIMEOUT_MS and TAGMINT_WRITE_TIMEOUT_MS.
+int32_t timeout_ms(const char *name, int32_t fallback) {
+    const char *text = std::getenv(name);
+    if (text && *text) {
+        char *end = nullptr;
+        const long v = std::strtol(text, &end, 10);
+        if (*end == '\0' && v > 0 && v <= 3600000) return static_cast<int32_t>(v);
+    }
+    return fallback;
+}
+
+// print --to: a printer on the network (asked first, for ZPL and TSPL, unless
+// --force) or a device file. Returns the exit status.
+int send_direct(const CliOptions *opts, Protocol proto, int32_t labels, const uint8_t *data,
+                size_t length) {
+    char msg[512];
+    const char *to = opts->to;
+    if (!lbl_socket_is_address(to)) {
+        if (std::strstr(to, "://")) {
+            std::fprintf(stderr,
+                         "tagmint: print failed: %s is not a printer address (socket://HOST[:PORT] "
+                         "or a device file)\n",
+                         to);
+            return 2;
+        }
+        if (lbl_device_write(to, data, length, msg, sizeof msg) != st_ok) {
+            std::fprintf(stderr, "tagmint: print failed: %s\n", msg);
+            return 2;
+        }
+        std::printf("sent %d labels (%zu bytes of %s) to %s\n", labels, length,
+                    lbl_proto_name(proto), to);
+        return 0;
+    }
+    SocketAddress addr;
+    if (!lbl_socket_parse(to, &addr, msg, sizeof msg)) {
+        std::fprintf(stderr, "tagmint: print failed: %s\n", msg);
+        return 2;
+    }
+    if ((proto == proto_zpl || proto == proto_tspl) && !opts->force) {
+        PrinterStatus status;
+        bool answered = false;
+        const Status asked = lbl_status_ask(&addr, proto, kAnswerWaitMs, &status, &answered, msg,
+                                            sizeof msg);
+        if (asked == st_io) {
+            std::fprintf(stderr, "tagmint: print failed: %s\n", msg);
+            return 2;
+        }
+        if (asked != st_ok) {
+            std::fprintf(stderr, "note: %s; sending anyway\n", msg);
+        } else if (!answered) {
+            std::fprintf(stderr,
+                         "note: the printer at %s did not answer the status question within %d s; "
+                         "sending anyway\n",
+                         addr.shown, kAnswerWaitMs / 1000);
+        } else if (lbl_status_blocks_printing(&status)) {
+            PrinterStatus blocking{};
+            blocking.paper_out = status.paper_out;
+            blocking.head_open = status.head_open;
+            blocking.paused = status.paused;
+            blocking.labels_remaining = -1;
+            char words[128], advice[128];
+            lbl_status_words(&blocking, ", ", words, sizeof words);
+            lbl_status_advice(&blocking, advice, sizeof advice);
+            std::fprintf(stderr, "tagmint: print failed: the printer reports: %s; %s\n", words,
+                         advice);
+            return 2;
+        }
+    }
+    // The write time-out counts from the printer's last progress: how long
+    // it may take no byte before the job is given up.
+    const int32_t connect_ms = timeout_ms("TAGMINT_CONNECT_TIMEOUT_MS", lbl_socket_connect_timeout_ms);
+    const int32_t write_ms = timeout_ms("TAGMINT_WRITE_TIMEOUT_MS", lbl_socket_write_timeout_ms);
+    if (lbl_socket_send(&addr, data, length, connect_ms, write_ms, msg, sizeof msg) != st_ok) {
+        std::fprintf(stderr, "tagmint: print failed: %s\n", msg);
+        return 2;
+    }
+    std::printf("sent %d labels (%zu bytes of %s) to %s\n", labels, length, lbl_proto_name(proto),
+                addr.shown);
+    return 0;
+}
+
 int run(const CliOptions *opts, Command command) {
     Table table{};
     if (!load_input(opts, &table)) return 2;
@@ -84,7 +175,7 @@ int run(const CliOptions *opts, Command command) {
         exit_status = 2;
         goto done;
     }
-    if (command == Command::print && !opts->dry_run && !opts->queue) {
+    if (command == Command::print && !opts->dry_run && !opts->queue && !opts->to) {
         std::fputs("tagmint: --queue is required unless you pass --dry-run\n", stderr);
         exit_status = 2;
         goto done;
@@ -127,7 +218,18 @@ int run(const CliOptions *opts, Command command) {
         }
         std::printf("%s job: %d labels, %zu bytes -> %s%s\n", lbl_proto_name(proto), labels, length,
                     path, command == Command::print ? " (dry run, nothing sent to a printer)" : "");
+    } else if (opts->queue && opts->to) {
+        std::fputs("tagmint: give --queue or --to, not both\n", stderr);
+        exit_status = 2;
+    } else if (opts->to) {
+        exit_status = send_direct(opts, proto, labels, data, length);
     } else {
+        // A queue whose name says it drives another kind of printer would
+        // print the job as text or garbage; say so, and send as asked.
+        char mismatch[320];
+        if (lbl_queue_mismatch(opts->queue, proto, mismatch, sizeof mismatch)) {
+            std::fprintf(stderr, "note: %s\n", mismatch);
+        }
         const Status sent = lbl_print_raw(opts->queue, data, length, msg, sizeof msg);
         if (sent != st_ok) {
             std::fprintf(stderr, "tagmint: print failed: %s\n", msg);

@@ -20,12 +20,20 @@ void say_cups(char *msg, size_t msg_size, MessageId id) {
     say(msg, msg_size, id, cupsLastErrorString());
 }
 
-// cupsConnectDest hands back a connection object even when the server cannot
-// be reached; such a connection has no socket.
-bool connected(http_t *http) {
-    if (!http) return false;
-    if (httpGetFd(http) < 0) return false;
-    return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
+// A connection of its own to the server the user configured (CUPS_SERVER,
+// client.conf or the local default), the one lp submits on. Asking
+// cupsConnectDest instead connects to the host named in the queue's URI,
+// which is the name the scheduler calls itself: behind an address such as
+// 127.0.0.1:631 that name may not reach it, or reaches it as a device, and
+// the job fails with "The printer or class does not exist."
+http_t *connect_to_server() {
+    http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                30000, nullptr);
+    if (http && httpGetFd(http) < 0) {
+        httpClose(http);
+        return nullptr;
+    }
+    return http;
 }
 
 const char kTitle[] = "Tagmint label";
@@ -48,11 +56,9 @@ Status lbl_print_raw(const char *queue, const void *data, size_t length, char *m
         return st_io;
     }
 
-    http_t *http = cupsConnectDest(dest, CUPS_DEST_FLAGS_NONE, 30000, nullptr, nullptr, 0,
-                                   nullptr, nullptr);
-    if (!connected(http)) {
+    http_t *http = connect_to_server();
+    if (!http) {
         say(msg, msg_size, msg_cups_connect, queue);
-        if (http) httpClose(http);
         cupsFreeDests(count, dests);
         return st_io;
     }

@@ -10,7 +10,8 @@
 #include "support/messages.h"
 
 // Sends length bytes of data to the CUPS queue of that exact name as one raw
-// job titled "Tagmint label". A null name, or null data with a length above 0,
+// job titled "Tagmint label", on the server libcups is configured for (as lp
+// does), whether that is named by a socket path, a host name or an address. A null name, or null data with a length above 0,
 // gives st_invalid without a message; a CUPS failure gives st_io and one
 // sentence in msg (when msg is not null and msg_size above 0).
 // Keeps no state, so it may run on any thread.

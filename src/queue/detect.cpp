@@ -1,5 +1,6 @@
 #include "queue/detect.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -71,4 +72,58 @@ int lbl_queue_pick(const char (*names)[lbl_queue_name_size], int count, const ch
         if (keyword_match(names[i], protocol)) return i;
     }
     return -1;
+}
+
+namespace {
+
+// How a printer of each protocol is called in a sentence, and its job.
+constexpr const char *kPrinterKind[] = {"ZPL", "TSPL", "Brother QL", "DYMO LabelWriter"};
+constexpr const char *kJobKind[] = {"ZPL", "TSPL", "Brother QL raster", "DYMO LabelWriter raster"};
+
+// The protocols in mask, each written by names[p], joined by " or ".
+void join(uint32_t mask, const char *const *names, char *out, size_t out_size) {
+    size_t used = 0;
+    out[0] = '\0';
+    for (uint32_t p = 0; p < 4; ++p) {
+        if (!(mask & (1u << p)) || used >= out_size) continue;
+        const int n = std::snprintf(out + used, out_size - used, "%s%s", used ? " or " : "", names[p]);
+        if (n > 0) used += static_cast<size_t>(n);
+    }
+}
+
+}  // namespace
+
+uint32_t lbl_queue_guess(const char *name) {
+    uint32_t mask = 0;
+    for (uint32_t p = 0; p < 4; ++p) {
+        if (lbl_queue_is_label_printer(name, static_cast<Protocol>(p))) mask |= 1u << p;
+    }
+    return mask;
+}
+
+void lbl_queue_guess_text(const char *name, char *out, size_t out_size) {
+    if (!out || out_size == 0) return;
+    const uint32_t mask = lbl_queue_guess(name);
+    if (mask == 0) {
+        std::snprintf(out, out_size, "unknown");
+    } else if (mask == (kZpl | kTspl | kBrotherQl | kDymo)) {
+        std::snprintf(out, out_size, "any");
+    } else {
+        const char *const names[] = {lbl_proto_name(0), lbl_proto_name(1), lbl_proto_name(2),
+                                     lbl_proto_name(3)};
+        join(mask, names, out, out_size);
+    }
+}
+
+bool lbl_queue_mismatch(const char *name, Protocol job, char *out, size_t out_size) {
+    if (out && out_size > 0) out[0] = '\0';
+    const uint32_t mask = lbl_queue_guess(name);
+    if (mask == 0 || job > 3 || (mask & (1u << job))) return false;
+    if (out && out_size > 0) {
+        char kinds[96];
+        join(mask, kPrinterKind, kinds, sizeof kinds);
+        std::snprintf(out, out_size, "queue %s looks like a %s printer; this job is %s", name, kinds,
+                      kJobKind[job]);
+    }
+    return true;
 }
