@@ -54,7 +54,7 @@ struct Case {
 
 TEST(Cli, RunsAsAProgram) {
     const std::string u = usage();
-    ASSERT_EQ(u.size(), 1384u);  // the usage file itself is intact
+    ASSERT_EQ(u.size(), 2229u);  // the usage file itself is intact
     const Case cases[] = {
         {{}, 2, "", u},
         {{"--help"}, 0, u, ""},

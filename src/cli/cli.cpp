@@ -34,13 +34,27 @@ const char cli_usage_text[] =
     "  --queue NAME     CUPS queue (macOS, Linux) or Windows printer name\n"
     "  --dry-run FILE   write the job bytes instead of printing\n"
     "\n"
+    "Reading the file\n"
+    "  --name-column C, --price-column C, --barcode-column C\n"
+    "                   the column for the name, price or barcode: its header\n"
+    "                   text or its letter (A, B, ..., AA); a header that reads\n"
+    "                   like a letter wins; also --quantity-column\n"
+    "  --sheet NAME|N   the workbook sheet to read, by name or number (1 = first)\n"
+    "  --header-row N   the row holding the column names, as the spreadsheet\n"
+    "                   numbers it (1 = first), for title rows above it\n"
+    "  --decimal-comma  workbook numbers with a decimal comma: 3,49\n"
+    "  --as-shown       workbook numbers as the spreadsheet shows them, with\n"
+    "                   currency, text and grouping of their format; with\n"
+    "                   --decimal-comma a point groups digits: 1.234,50 \u20ac\n"
+    "                   (text of a .csv file is always printed as written)\n"
+    "\n"
     "Exit codes: 0 ok, 2 bad arguments, 3 the data cannot make a valid label.\n";
 
 const char *lbl_version() { return "0.9.0-beta.6 (2026-12-01, 58023a3)"; }
 
 namespace {
 
-enum OptionKind { opt_text, opt_int, opt_float, opt_rows, opt_dry_run };
+enum OptionKind { opt_text, opt_int, opt_float, opt_rows, opt_dry_run, opt_flag };
 
 struct OptionSpec {
     const char *name;
@@ -67,6 +81,14 @@ const OptionSpec option_table[] = {
     {"--copies", opt_int, nullptr, &CliOptions::copies},
     {"--sym", opt_text, &CliOptions::sym_id, nullptr},
     {"--dry-run", opt_dry_run, &CliOptions::out_path, nullptr},
+    {"--name-column", opt_text, &CliOptions::name_column, nullptr},
+    {"--price-column", opt_text, &CliOptions::price_column, nullptr},
+    {"--barcode-column", opt_text, &CliOptions::barcode_column, nullptr},
+    {"--sheet", opt_text, &CliOptions::sheet, nullptr},
+    {"--header-row", opt_int, nullptr, &CliOptions::header_row},
+    // Flags take no value.
+    {"--decimal-comma", opt_flag, nullptr, &CliOptions::decimal_comma},
+    {"--as-shown", opt_flag, nullptr, &CliOptions::as_shown},
 };
 
 // Leading white space, an optional sign, then decimal digits up to the first
@@ -142,13 +164,16 @@ int cli_parse(int argc, char **argv, CliOptions *opts) {
     while (i < argc) {
         const char *arg = argv[i];
         const OptionSpec *match = nullptr;
-        if (i + 1 < argc) {
-            for (const OptionSpec &option : option_table) {
-                if (std::strcmp(arg, option.name) == 0) {
-                    match = &option;
-                    break;
-                }
+        for (const OptionSpec &option : option_table) {
+            if (std::strcmp(arg, option.name) == 0 && (i + 1 < argc || option.kind == opt_flag)) {
+                match = &option;
+                break;
             }
+        }
+        if (match && match->kind == opt_flag) {
+            opts->*(match->number) = 1;
+            i += 1;
+            continue;
         }
         if (match) {
             const char *value = argv[i + 1];
@@ -169,6 +194,8 @@ int cli_parse(int argc, char **argv, CliOptions *opts) {
             case opt_dry_run:
                 opts->dry_run = 1;
                 opts->out_path = value;
+                break;
+            case opt_flag:
                 break;
             }
             i += 2;
