@@ -11,11 +11,15 @@
 #include <vector>
 
 #include "catalog/catalog.h"
+#include "cli/cli.h"
 #include "cli_run.h"
 #include "render/template.h"
 #include "sheet/load.h"
 #include "sheet/table.h"
 #include "template_fixture.h"
+
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
 
 namespace {
 
@@ -209,6 +213,31 @@ TEST(ShopColumns, CommandsTakeTheOptionsAndListTheHeaders) {
                          "another)\n"),
               std::string::npos)
         << r.out;
+}
+
+TEST(ShopColumns, OptionsParse) {
+    // The two flags take no value, even as the last argument; the others
+    // take the next argument whatever it looks like.
+    std::vector<std::string> words = {"tagmint", "check", "--as-shown", "--sheet", "2", "--name-column",
+                                      "-x", "--header-row", "3rd", "--price-column", "B",
+                                      "--barcode-column", "EAN", "--decimal-comma"};
+    std::vector<char *> argv;
+    for (std::string &w : words) argv.push_back(w.data());
+    CliOptions o;
+    ASSERT_EQ(cli_parse(static_cast<int>(argv.size()), argv.data(), &o), -1);
+    EXPECT_EQ(o.as_shown, 1);
+    EXPECT_EQ(o.decimal_comma, 1);
+    EXPECT_STREQ(o.sheet, "2");
+    EXPECT_STREQ(o.name_column, "-x");
+    EXPECT_EQ(o.header_row, 3);
+    EXPECT_STREQ(o.price_column, "B");
+    EXPECT_STREQ(o.barcode_column, "EAN");
+    std::vector<std::string> bare = {"tagmint", "check", "--sheet"};
+    std::vector<char *> bare_argv;
+    for (std::string &w : bare) bare_argv.push_back(w.data());
+    CaptureStderr();
+    EXPECT_EQ(cli_parse(3, bare_argv.data(), &o), 2);
+    EXPECT_EQ(GetCapturedStderr(), cli_usage_text);
 }
 
 // ---------------------------------------------------------------------------

@@ -68,8 +68,9 @@ void lbl_template_init(Template *t, const char *description, int32_t dpi, float 
 TemplateObject *lbl_template_add(Template *t, int32_t kind);
 // Lays out layout `layout_id` ("price", "price-barcode", "barcode", "name",
 // "plain") for the template's size and dpi, binding columns of `table` (may be
-// null) by header synonyms. 0 on success; 1 for null arguments or an unknown
-// id, which leaves no objects.
+// null) by header synonyms (lbl_column_mapping: exact matches first, then
+// loose ones). 0 on success; 1 for null arguments or an unknown id, which
+// leaves no objects.
 int lbl_template_apply(Template *t, const char *layout_id, const Table *table);
 
 // Column mapping: which table column feeds the name, the price and the
