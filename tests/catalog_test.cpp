@@ -180,7 +180,7 @@ TEST_F(Catalog, SymbologyFromHeader) {
 TEST_F(Catalog, HeaderSynonyms) {
     EXPECT_EQ(std::size(name_synonyms), 51u);
     EXPECT_EQ(std::size(price_synonyms), 51u);
-    EXPECT_EQ(std::size(barcode_synonyms), 49u);
+    EXPECT_EQ(std::size(barcode_synonyms), 54u);
     EXPECT_STREQ(name_synonyms[0], "name");
     EXPECT_STREQ(name_synonyms[7], "\u540d\u79f0");
     EXPECT_STREQ(name_synonyms[21], "d\u00e9signation");

@@ -100,6 +100,8 @@ TEST(ShopColumns, SynonymsLooseMatchesAndFallbacks) {
          sym_code128},
         {{"product_name", "sale-price"}, 0, 1, -1, column_loose, column_loose, column_none,
          sym_code128},
+        {{"Name", "SKU", "Barcode (EAN)"}, 0, -1, 2, column_exact, column_none, column_exact,
+         sym_ean13},
     };
     for (auto &c : cases) {
         TestTable tbl(c.header);
@@ -174,7 +176,14 @@ TEST(ShopColumns, CommandsTakeTheOptionsAndListTheHeaders) {
               "tagmint: no column for the name; the file's columns are: Foo, Bar, Baz; pick one with "
               "--name-column\n"
               "tagmint: no column for the price; the file's columns are: Foo, Bar, Baz; pick one with "
-              "--price-column\n");
+              "--price-column\n"
+              "note: if the column names are not in the first row, --header-row N names their row\n");
+    // One column found: the header row is right, no note.
+    const std::string half = write_file("half.csv", "Name,Bar\nTee,3.49\n");
+    r = tagmint({"job", "--csv", half, "--out", out});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "tagmint: no column for the price; the file's columns are: Name, Bar; pick one with "
+                     "--price-column\n");
 
     r = tagmint({"check", "--csv", blank, "--layout", "price-barcode", "--name-column", "a",
                  "--price-column", "Bar", "--barcode-column", "C"});

@@ -119,7 +119,8 @@ const char *const barcode_synonyms[barcode_synonyms_count] = {
     "ean-code", "ean code", "ean 13", "ean-nummer", "ean nummer", "ean-nr", "ean nr",
     "gtin-13", "gtin13", "gtin 13", "gtin-12", "gtin12", "gtin 12", "upc code", "upc-code",
     "barcode number", "bar code", "code ean", "code upc", "code-barres ean", "code barres",
-    "gencode", "商品条码", "条码号", "国际条码",
+    "gencode", "商品条码", "条码号", "国际条码", "barcode (ean)", "barcode (ean-13)", "barcode (upc)",
+    "ean barcode", "upc barcode",
     // fallbacks: codes that are not barcodes, printed as Code 128
     "sku", "variant sku", "code", "编码", "商品编码", "货号",
 };

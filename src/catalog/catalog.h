@@ -93,9 +93,9 @@ int lbl_sym_for_header_words(const char *header);
 // or an internal code), from the index given below.
 constexpr int name_synonyms_count = 51;
 constexpr int price_synonyms_count = 51;
-constexpr int barcode_synonyms_count = 49;
+constexpr int barcode_synonyms_count = 54;
 constexpr int name_synonyms_fallback = 50;
-constexpr int barcode_synonyms_fallback = 43;
+constexpr int barcode_synonyms_fallback = 48;
 extern const char *const name_synonyms[name_synonyms_count];
 extern const char *const price_synonyms[price_synonyms_count];
 extern const char *const barcode_synonyms[barcode_synonyms_count];

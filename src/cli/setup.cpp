@@ -192,6 +192,14 @@ int report_unmapped(const Template *t, const Table *table) {
         }
         std::fprintf(stderr, "pick one with %s\n", o->option);
     }
+    // Not one column recognised: the names are often in another row, under
+    // a title, or on another sheet.
+    bool any_bound = false;
+    for (int i = 0; t && i < t->object_count && i < lbl_template_max_objects; ++i)
+        any_bound = any_bound || t->objects[i].column >= 0;
+    if (lines > 0 && !any_bound && table && table->columns > 0)
+        std::fputs("note: if the column names are not in the first row, --header-row N names their row\n",
+                   stderr);
     return lines;
 }
 
