@@ -178,19 +178,24 @@ TEST_F(Catalog, SymbologyFromHeader) {
 }
 
 TEST_F(Catalog, HeaderSynonyms) {
-    EXPECT_EQ(std::size(name_synonyms), 30u);
-    EXPECT_EQ(std::size(price_synonyms), 25u);
-    EXPECT_EQ(std::size(barcode_synonyms), 24u);
+    EXPECT_EQ(std::size(name_synonyms), 51u);
+    EXPECT_EQ(std::size(price_synonyms), 51u);
+    EXPECT_EQ(std::size(barcode_synonyms), 54u);
     EXPECT_STREQ(name_synonyms[0], "name");
-    EXPECT_STREQ(name_synonyms[8], "\u540d\u79f0");
-    EXPECT_STREQ(name_synonyms[22], "d\u00e9signation");
-    EXPECT_STREQ(name_synonyms[29], "produit");
+    EXPECT_STREQ(name_synonyms[7], "\u540d\u79f0");
+    EXPECT_STREQ(name_synonyms[21], "d\u00e9signation");
+    EXPECT_STREQ(name_synonyms[28], "produit");
     EXPECT_STREQ(price_synonyms[0], "price");
     EXPECT_STREQ(price_synonyms[16], "vk-preis");
     EXPECT_STREQ(price_synonyms[24], "pvc");
     EXPECT_STREQ(barcode_synonyms[0], "barcode");
-    EXPECT_STREQ(barcode_synonyms[16], "code");
-    EXPECT_STREQ(barcode_synonyms[23], "\u8d27\u53f7");
+    EXPECT_STREQ(barcode_synonyms[17], "\u6761\u578b\u7801");
+    // The fallbacks close the lists: a description is no name, and a SKU
+    // or an internal code no barcode, while the file offers anything better.
+    EXPECT_STREQ(name_synonyms[name_synonyms_fallback], "description");
+    EXPECT_EQ(name_synonyms_fallback, name_synonyms_count - 1);
+    EXPECT_STREQ(barcode_synonyms[barcode_synonyms_fallback], "sku");
+    EXPECT_STREQ(barcode_synonyms[barcode_synonyms_count - 1], "\u8d27\u53f7");
     auto lower = [](const char *s) {
         for (; *s; ++s) {
             if (*s >= 'A' && *s <= 'Z') return false;

@@ -124,7 +124,7 @@ TEST(CheckCommand, PlaceholderStopsBeforeAnyRow) {
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, csv + ": 2 columns, 1 rows\n"
                      "  Name     <- Name\n"
-                     "  Price    <- no column: name a column Price\n"
+                     "  Price    <- no column; the file's columns are: Name, Barcode; pick one with --price-column\n"
                      "cannot print: a label would show the field name in braces\n");
 }
 

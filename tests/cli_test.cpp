@@ -90,7 +90,7 @@ void expect_runs(const Case &c) {
 
 TEST(Cli, RunsAsAProgram) {
     const std::string u = usage();
-    ASSERT_EQ(u.size(), 1888u);  // the usage file itself is intact
+    ASSERT_EQ(u.size(), 2733u);  // the usage file itself is intact
     const Case cases[] = {
         {{}, 2, "", u},
         {{"--help"}, 0, u, ""},

@@ -175,17 +175,19 @@ TEST(ReportUnmapped, OneLinePerPlaceholder) {
     ASSERT_EQ(ok, 1);
     EXPECT_EQ(t.objects[0].column, 0); // the name still maps
     CaptureStderr();
-    EXPECT_EQ(report_unmapped(&t), 1);
-    EXPECT_EQ(GetCapturedStderr(), "tagmint: no column for {Price}: name a column Price\n");
+    EXPECT_EQ(report_unmapped(&t, no_price.get()), 1);
+    EXPECT_EQ(GetCapturedStderr(),
+              "tagmint: no column for the price; the file's columns are: Produkt, Menge; pick one with "
+              "--price-column\n");
 
     o.layout_id = "price-barcode";
     setup(o, &t, &p, &ok, nullptr);
     CaptureStderr();
     EXPECT_EQ(report_unmapped(&t), 3);
     EXPECT_EQ(GetCapturedStderr(),
-              "tagmint: no column for {Name}: name a column Name\n"
-              "tagmint: no column for {Price}: name a column Price\n"
-              "tagmint: no column for {Barcode}: name a column Barcode\n");
+              "tagmint: no column for the name; pick one with --name-column\n"
+              "tagmint: no column for the price; pick one with --price-column\n"
+              "tagmint: no column for the barcode; pick one with --barcode-column\n");
 
     TestTable full({"Produkt", "VK-Preis"});
     o.layout_id = "price";
@@ -215,7 +217,7 @@ TEST(ReportColumns, NamesTheFeedingHeaders) {
     o.layout_id = "price-barcode";
     EXPECT_EQ(columns_report(o, partial.get()),
               "  Name     <- Title\n"
-              "  Price    <- no column: name a column Price\n"
+              "  Price    <- no column; the file's columns are: Title, Qty, EAN-13; pick one with --price-column\n"
               "  Barcode  <- EAN-13\n");
 
     // A failing set-up or a different object count prints nothing.

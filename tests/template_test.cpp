@@ -227,8 +227,10 @@ TEST(TemplateColumns, SynonymsAndSymbology) {
         {{"Product", "Title", "PRICE", "Barcode"}, 0, 2, 3, sym_code128},
         // among case-folded matches the leftmost wins
         {{"NAME", "Name", "price", "EANs"}, 0, 2, -1, sym_code128},
-        // headers are not trimmed: "Preis (EUR)" and " price" match nothing
-        {{"名称", "Preis (EUR)", " price", "GTIN"}, 0, -1, 3, sym_code128},
+        // no exact match: "Preis (EUR)" and " price" both match loosely,
+        // and "preis" comes later in the list than "price"
+        {{"名称", "Preis (EUR)", " price", "GTIN"}, 0, 2, 3, sym_code128},
+        {{"名称", "Preis (EUR)", "Cost", "GTIN"}, 0, 1, 3, sym_code128},
         // "barcode" precedes "ean" in the synonyms; the symbology follows
         // the chosen column's header
         {{"EAN", "Barcode", "Bezeichnung", "Prix"}, 2, 3, 1, sym_code128},

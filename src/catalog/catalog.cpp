@@ -76,11 +76,25 @@ unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 
 
 }  // namespace
 
+// Within each list the order decides between two headers that both match:
+// real exports carry several candidate columns at once ("Product Name" next
+// to "Description", "SKU" next to "EAN-Code"), so the headers that hold what
+// a label shows come first and the last few are fallbacks only: a
+// description is often a long text rather than a name, and a SKU or an
+// internal code is not a scannable barcode, though either still serves when
+// the file has nothing better.
 const char *const name_synonyms[name_synonyms_count] = {
-    "name", "product", "item", "title", "item name", "description", "variant", "sku name",
+    "name", "product", "item", "title", "item name", "variant", "sku name",
     "名称", "品名", "商品名", "商品名称", "商品", "产品", "产品名", "名字",
     "bezeichnung", "artikelbezeichnung", "artikelname", "artikel", "produkt", "produktname",
     "désignation", "designation", "libellé", "libelle", "nom", "nom du produit", "article", "produit",
+    // added from real exports
+    "product name", "product title", "item title", "article name", "short name", "display name",
+    "kurzbezeichnung", "produktbezeichnung", "warenbezeichnung", "artikeltext",
+    "nom de l'article", "nom de l\u2019article", "nom article", "nom produit", "libellé article",
+    "désignation article", "intitulé", "产品名称", "货品名称", "商品标题", "品名规格",
+    // fallback
+    "description",
 };
 
 const char *const price_synonyms[price_synonyms_count] = {
@@ -88,12 +102,27 @@ const char *const price_synonyms[price_synonyms_count] = {
     "价格", "售价", "单价", "价钱", "零售价", "定价", "金额",
     "preis", "verkaufspreis", "vk-preis", "vk preis", "vk", "einzelpreis",
     "prix", "prix de vente", "prix ttc", "prix unitaire", "pvc",
+    // added from real exports; a gross or regular price before a sale
+    // price, which is often empty outside a sale
+    "retail price", "regular price", "selling price", "sales price", "list price", "gross price",
+    "price incl. vat", "price incl vat", "vk brutto", "vk-preis brutto", "verkaufspreis brutto",
+    "preis brutto", "bruttopreis", "ladenpreis", "stückpreis", "endpreis", "uvp",
+    "prix de vente ttc", "prix public", "prix public ttc", "prix unitaire ttc", "pvp",
+    "零售价格", "销售价", "销售价格", "sale price",
 };
 
 const char *const barcode_synonyms[barcode_synonyms_count] = {
     "barcode", "variant barcode", "ean", "ean-13", "ean13", "upc", "upc-a", "upca", "gtin",
-    "strichcode", "code-barres", "code barre", "code-barre", "gencod", "sku", "variant sku",
-    "code", "isbn", "条码", "条形码", "条型码", "编码", "商品编码", "货号",
+    "strichcode", "code-barres", "code barre", "code-barre", "gencod", "isbn",
+    "条码", "条形码", "条型码",
+    // added from real exports
+    "ean-code", "ean code", "ean 13", "ean-nummer", "ean nummer", "ean-nr", "ean nr",
+    "gtin-13", "gtin13", "gtin 13", "gtin-12", "gtin12", "gtin 12", "upc code", "upc-code",
+    "barcode number", "bar code", "code ean", "code upc", "code-barres ean", "code barres",
+    "gencode", "商品条码", "条码号", "国际条码", "barcode (ean)", "barcode (ean-13)", "barcode (upc)",
+    "ean barcode", "upc barcode",
+    // fallbacks: codes that are not barcodes, printed as Code 128
+    "sku", "variant sku", "code", "编码", "商品编码", "货号",
 };
 
 int lbl_sizes_count() { return static_cast<int>(std::size(size_table)); }
@@ -173,6 +202,46 @@ int lbl_sym_for_header(const char *header) {
         // so a short header stops the comparison before reading past it.
         while (i < len && fold(h[i]) == static_cast<unsigned char>(p.prefix[i])) ++i;
         if (i == len && !is_letter(h[len])) return static_cast<int>(p.symbology);
+    }
+    return -1;
+}
+
+int lbl_sym_for_header_words(const char *header) {
+    if (!header) return -1;
+    while (*header == ' ') ++header;
+    int sym = lbl_sym_for_header(header);
+    if (sym >= 0) return sym;
+    static const HeaderPrefix words[] = {
+        {"ean", sym_ean13}, {"ean13", sym_ean13}, {"gtin13", sym_ean13}, {"jan", sym_ean13},
+        {"upc", sym_upca},  {"upca", sym_upca},   {"gtin12", sym_upca},
+    };
+    // Words are runs of ASCII letters and digits, folded to lower case; a
+    // number right after "gtin" joins it ("GTIN-13" reads as gtin13).
+    char previous[16] = "";
+    const auto *p = reinterpret_cast<const unsigned char *>(header);
+    while (*p) {
+        while (*p && !is_letter(*p) && !(*p >= '0' && *p <= '9')) ++p;
+        char word[16];
+        size_t n = 0;
+        bool long_word = false;
+        while (is_letter(*p) || (*p >= '0' && *p <= '9')) {
+            if (n < 8) word[n++] = static_cast<char>(fold(*p));
+            else long_word = true;
+            ++p;
+        }
+        if (n == 0) break;
+        word[n] = '\0';
+        if (long_word) {
+            previous[0] = '\0';
+            continue;
+        }
+        char joined[16] = "";
+        bool number = word[0] >= '0' && word[0] <= '9';
+        if (number && std::strcmp(previous, "gtin") == 0) std::strcpy(joined, "gtin");
+        std::strcat(joined, word);
+        for (const HeaderPrefix &w : words)
+            if (std::strcmp(joined, w.prefix) == 0) return static_cast<int>(w.symbology);
+        std::strcpy(previous, word);
     }
     return -1;
 }

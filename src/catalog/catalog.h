@@ -82,11 +82,20 @@ const char *lbl_sym_zpl_cmd(uint32_t symbology);
 // The symbology a barcode column's header implies (EAN..., UPC..., UPCA...),
 // or -1.
 int lbl_sym_for_header(const char *header);
+// The same, read more widely for headers that the loose column match or a
+// column option found: the header without surrounding spaces first, then
+// its words, so "Code EAN", "Barcode (EAN)" and "GTIN-13" give ean13, and
+// "Code UPC" and "GTIN-12" give upca. A bare GTIN says neither, -1.
+int lbl_sym_for_header_words(const char *header);
 
-// Column header synonyms, lower case, searched in this order.
-constexpr int name_synonyms_count = 30;
-constexpr int price_synonyms_count = 25;
-constexpr int barcode_synonyms_count = 24;
+// Column header synonyms, lower case, searched in this order. The last
+// entries of the name and barcode lists are fallbacks (a description, a SKU
+// or an internal code), from the index given below.
+constexpr int name_synonyms_count = 51;
+constexpr int price_synonyms_count = 51;
+constexpr int barcode_synonyms_count = 54;
+constexpr int name_synonyms_fallback = 50;
+constexpr int barcode_synonyms_fallback = 48;
 extern const char *const name_synonyms[name_synonyms_count];
 extern const char *const price_synonyms[price_synonyms_count];
 extern const char *const barcode_synonyms[barcode_synonyms_count];

@@ -47,6 +47,20 @@ const char cli_usage_text[] =
     "  --force          print even when the printer reports paper out, head open\n"
     "                   or pause\n"
     "\n"
+    "Reading the file\n"
+    "  --name-column C, --price-column C, --barcode-column C\n"
+    "                   the column for the name, price or barcode: its header\n"
+    "                   text or its letter (A, B, ..., AA); a header that reads\n"
+    "                   like a letter wins; also --quantity-column\n"
+    "  --sheet NAME|N   the workbook sheet to read, by name or number (1 = first)\n"
+    "  --header-row N   the row holding the column names, as the spreadsheet\n"
+    "                   numbers it (1 = first), for title rows above it\n"
+    "  --decimal-comma  workbook numbers with a decimal comma: 3,49\n"
+    "  --as-shown       workbook numbers as the spreadsheet shows them, with\n"
+    "                   currency, text and grouping of their format; with\n"
+    "                   --decimal-comma a point groups digits: 1.234,50 \u20ac\n"
+    "                   (text of a .csv file is always printed as written)\n"
+    "\n"
     "Exit codes: 0 ok, 2 bad arguments, 3 the data cannot make a valid label.\n"
     "status: 0 ready, 3 the printer reports a problem, 2 no answer.\n";
 
@@ -94,6 +108,14 @@ const OptionSpec option_table[] = {
     {"--dry-run", opt_dry_run, &CliOptions::out_path, nullptr, 0, 0, nullptr},
     {"--to", opt_text, &CliOptions::to, nullptr, 0, 0, nullptr},
     {"--force", opt_flag, nullptr, &CliOptions::force, 0, 0, nullptr},
+    {"--name-column", opt_text, &CliOptions::name_column, nullptr, 0, 0, nullptr},
+    {"--price-column", opt_text, &CliOptions::price_column, nullptr, 0, 0, nullptr},
+    {"--barcode-column", opt_text, &CliOptions::barcode_column, nullptr, 0, 0, nullptr},
+    {"--sheet", opt_text, &CliOptions::sheet, nullptr, 0, 0, nullptr},
+    {"--header-row", opt_whole, nullptr, &CliOptions::header_row, 1, 1048576,
+     "a row number from 1 to 1048576, as the spreadsheet numbers it"},
+    {"--decimal-comma", opt_flag, nullptr, &CliOptions::decimal_comma, 0, 0, nullptr},
+    {"--as-shown", opt_flag, nullptr, &CliOptions::as_shown, 0, 0, nullptr},
 };
 
 // Command words, then the spellings answered before any option; the

@@ -30,6 +30,13 @@ struct CliOptions {
     int32_t dry_run;              // 1 once --dry-run was given
     const char *to;               // --to socket://HOST[:PORT] or a device file
     int32_t force;                // 1 once --force was given
+    const char *name_column;      // --name-column: header text or column letter
+    const char *price_column;     // --price-column
+    const char *barcode_column;   // --barcode-column
+    const char *sheet;            // --sheet NAME or N (1 = first)
+    int32_t header_row;           // --header-row N (1 = first); <= 0 means not given
+    int32_t decimal_comma;        // 1 once --decimal-comma was given
+    int32_t as_shown;             // 1 once --as-shown was given
 };
 
 // Fills opts from argv[2] onward (argv[1] is the command word), checking

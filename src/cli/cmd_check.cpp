@@ -58,7 +58,7 @@ int cmd_check(const CliOptions *opts) {
 
     if (opts->quantity_column) {
         JobOptions jo;
-        fill_job_options(opts, &jo);
+        fill_job_options(opts, &jo, &table);
         int32_t zero = 0, blank = 0;
         char msg[256];
         const int32_t labels = lbl_job_label_count(&table, 0, table.rows, &jo, msg, sizeof msg, &zero, &blank);

@@ -166,7 +166,7 @@ int run(const CliOptions *opts, Command command) {
         exit_status = 2;
         goto done;
     }
-    if (report_unmapped(&t) > 0) {
+    if (report_unmapped(&t, &table) > 0) {
         exit_status = 3;
         goto done;
     }
@@ -184,7 +184,7 @@ int run(const CliOptions *opts, Command command) {
         first = opts->rows_first;
         count = opts->rows_count;
     }
-    fill_job_options(opts, &jo);
+    fill_job_options(opts, &jo, &table);
 
     labels = lbl_job_label_count(&table, first, count, &jo, msg, sizeof msg, &zero_rows, &blank_rows);
     if (labels < 0) {

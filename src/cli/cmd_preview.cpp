@@ -49,7 +49,7 @@ int cmd_preview(const CliOptions *opts) {
         lbl_table_free(&table);
         return 2;
     }
-    if (report_unmapped(&t) > 0) {
+    if (report_unmapped(&t, &table) > 0) {
         lbl_table_free(&table);
         return 3;
     }

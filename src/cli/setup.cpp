@@ -35,6 +35,77 @@ bool symbology_from_id(const char *id, Symbology *out) {
     return false;
 }
 
+// The three column-reading objects by placeholder name: what the user
+// calls them and the option that picks their column.
+struct ObjectColumn {
+    const char *placeholder; // inner name of the placeholder
+    const char *what;
+    const char *noun;
+    const char *option;
+    const char *CliOptions::*choice;
+    ColumnMatch ColumnMapping::*match;
+};
+const ObjectColumn object_columns[] = {
+    {"Name", "the name", "name", "--name-column", &CliOptions::name_column, &ColumnMapping::name},
+    {"Price", "the price", "price", "--price-column", &CliOptions::price_column, &ColumnMapping::price},
+    {"Barcode", "the barcode", "barcode", "--barcode-column", &CliOptions::barcode_column,
+     &ColumnMapping::barcode},
+};
+
+const ObjectColumn *object_column(const char *placeholder) {
+    for (const ObjectColumn &o : object_columns)
+        if (std::strcmp(o.placeholder, placeholder) == 0) return &o;
+    return nullptr;
+}
+
+// A header as the lists show it: quoted when it is empty, has spaces
+// around it or holds a comma, so the list stays readable.
+void put_header(FILE *out, const char *h) {
+    size_t n = std::strlen(h);
+    bool quote = n == 0 || h[0] == ' ' || h[n - 1] == ' ' || std::strchr(h, ',');
+    std::fprintf(out, quote ? "\"%s\"" : "%s", h);
+}
+
+// "Artikel, VK brutto, EAN-Code"
+void put_headers(FILE *out, const Table *table) {
+    for (int32_t c = 0; c < table->columns; ++c) {
+        if (c > 0) std::fputs(", ", out);
+        put_header(out, table->header[c] ? table->header[c] : "");
+    }
+}
+
+// The synonym mapping with the user's column choices laid over it. With a
+// table, a choice that names no column is refused on standard error (0);
+// without one the choices wait for the file.
+int resolve_columns(const CliOptions *opts, const Table *table, ColumnMapping *map) {
+    lbl_column_mapping(table, map);
+    if (!table) return 1;
+    for (const ObjectColumn &o : object_columns) {
+        const char *text = opts->*(o.choice);
+        if (!text) continue;
+        int32_t by_letter = 0;
+        int32_t c = lbl_table_column_named(table, text, &by_letter);
+        if (c < 0) {
+            int32_t letter = lbl_column_letter_index(text);
+            if (letter >= 0) {
+                char last[8];
+                lbl_column_letter(table->columns - 1, last, sizeof last);
+                std::fprintf(stderr, "tagmint: %s %s: the file has %d column%s (A to %s): ",
+                             o.option, text, table->columns, table->columns == 1 ? "" : "s", last);
+            } else {
+                std::fprintf(stderr, "tagmint: %s \"%s\": no such column; the file's columns are: ",
+                             o.option, text);
+            }
+            put_headers(stderr, table);
+            std::fputc('\n', stderr);
+            return 0;
+        }
+        map->*(o.match) = ColumnMatch{c, by_letter ? column_letter : column_chosen};
+    }
+    lbl_column_mapping_symbology(table, map);
+    return 1;
+}
+
 // setup_label; notes (not refusals) only when told to, so that a second
 // set-up of the same options says nothing twice.
 int setup(const CliOptions *opts, Template *t, const Table *table, Protocol *proto, bool notes) {
@@ -98,9 +169,11 @@ int setup(const CliOptions *opts, Template *t, const Table *table, Protocol *pro
         return 0;
     }
 
+    ColumnMapping map;
+    if (!resolve_columns(opts, table, &map)) return 0;
     lbl_template_init(t, size->description, dpi, size->width_mm, size->height_mm);
     t->gap_mm = size->gap_mm;
-    if (lbl_template_apply(t, layout_id, table) != 0) {
+    if (lbl_template_apply_mapping(t, layout_id, &map) != 0) {
         std::fprintf(stderr, "tagmint: unknown layout %s (see: tagmint layouts)\n", layout_id);
         return 0;
     }
@@ -135,14 +208,33 @@ int setup_label(const CliOptions *opts, Template *t, const Table *table, Protoco
     return setup(opts, t, table, proto, true);
 }
 
-int report_unmapped(const Template *t) {
+int report_unmapped(const Template *t, const Table *table) {
     int lines = 0;
     char name[name_buffer];
     for (int i = lbl_template_unmapped(t, 0, name, sizeof name); i >= 0;
          i = lbl_template_unmapped(t, i + 1, name, sizeof name)) {
-        std::fprintf(stderr, "%sno column for {%s}: name a column %s\n", "tagmint: ", name, name);
         ++lines;
+        const ObjectColumn *o = object_column(name);
+        if (!o) {
+            std::fprintf(stderr, "%sno column for {%s}: name a column %s\n", "tagmint: ", name, name);
+            continue;
+        }
+        std::fprintf(stderr, "tagmint: no column for %s; ", o->what);
+        if (table && table->columns > 0) {
+            std::fputs("the file's columns are: ", stderr);
+            put_headers(stderr, table);
+            std::fputs("; ", stderr);
+        }
+        std::fprintf(stderr, "pick one with %s\n", o->option);
     }
+    // Not one column recognised: the names are often in another row, under
+    // a title, or on another sheet.
+    bool any_bound = false;
+    for (int i = 0; t && i < t->object_count && i < lbl_template_max_objects; ++i)
+        any_bound = any_bound || t->objects[i].column >= 0;
+    if (lines > 0 && !any_bound && table && table->columns > 0)
+        std::fputs("note: if the column names are not in the first row, --header-row N names their row\n",
+                   stderr);
     return lines;
 }
 
@@ -154,6 +246,9 @@ void report_columns(const CliOptions *opts, const Template *t, const Table *tabl
     Protocol proto;
     if (!setup(opts, &scratch, nullptr, &proto, false)) return;
     if (scratch.object_count == 0 || scratch.object_count != t->object_count) return;
+    // How each column was found, for the objects the mapping fed.
+    ColumnMapping map;
+    const bool have_map = table && resolve_columns(opts, table, &map);
 
     for (int i = 0; i < scratch.object_count; ++i) {
         const char *text = scratch.objects[i].text;
@@ -166,19 +261,60 @@ void report_columns(const CliOptions *opts, const Template *t, const Table *tabl
         }
         name[n] = '\0';
         int32_t column = t->objects[i].column;
-        if (column < 0 || !table || column >= table->columns)
-            std::printf("  %-8s <- no column: name a column %s\n", name, name);
-        else
+        const ObjectColumn *o = object_column(name);
+        if (column < 0 || !table || column >= table->columns) {
+            if (!o) {
+                std::printf("  %-8s <- no column: name a column %s\n", name, name);
+                continue;
+            }
+            std::printf("  %-8s <- no column; ", name);
+            if (table && table->columns > 0) {
+                std::fputs("the file's columns are: ", stdout);
+                put_headers(stdout, table);
+                std::fputs("; ", stdout);
+            }
+            std::printf("pick one with %s\n", o->option);
+            continue;
+        }
+        const int32_t source = o && have_map ? (map.*(o->match)).source : column_exact;
+        if (source == column_exact) {
             std::printf("  %-8s <- %s\n", name, table->header[column]);
+            continue;
+        }
+        std::printf("  %-8s <- ", name);
+        put_header(stdout, table->header[column]);
+        char letter[8];
+        lbl_column_letter(column, letter, sizeof letter);
+        switch (source) {
+        case column_loose:
+            std::printf(" (loose match; %s picks another)\n", o->option);
+            break;
+        case column_fallback:
+            std::printf(" (fallback: no header reads as %s; %s picks another)\n", o->noun,
+                        o->option);
+            break;
+        case column_letter:
+            std::printf(" (column %s, %s)\n", letter, o->option);
+            break;
+        default:
+            std::printf(" (%s)\n", o->option);
+            break;
+        }
     }
 }
 
-void fill_job_options(const CliOptions *opts, JobOptions *jo) {
+void fill_job_options(const CliOptions *opts, JobOptions *jo, const Table *table) {
     if (!jo) return;
     std::memset(jo, 0, sizeof *jo);
     if (!opts) return;
     jo->copies = opts->copies;
     jo->quantity_column = opts->quantity_column;
+    // A column letter, or a header that only matches loosely, becomes the
+    // header text the quantity count looks up.
+    if (table && opts->quantity_column && lbl_table_column(table, opts->quantity_column) < 0) {
+        int32_t c = lbl_table_column_named(table, opts->quantity_column, nullptr);
+        if (c >= 0 && table->header[c]) jo->quantity_column = table->header[c];
+    }
     lbl_job_opts_printer(jo, lbl_printer_find(opts->printer_id));
     if (opts->media) {
         int width = 0, length = 0;
@@ -195,11 +331,27 @@ int load_input(const CliOptions *opts, Table *table) {
         std::fputs("tagmint: --csv is required\n", stderr);
         return 0;
     }
-    char msg[256];
-    if (lbl_table_load_file(table, opts->csv_path, msg, sizeof msg) != st_ok) {
+    // Room for a refusal that lists a workbook's sheets.
+    char msg[1024];
+    ReadOptions read{};
+    read.sheet = opts->sheet;
+    read.header_row = opts->header_row;
+    read.decimal_comma = opts->decimal_comma;
+    read.as_shown = opts->as_shown;
+    SheetInfo info;
+    if (lbl_table_load_file_ex(table, opts->csv_path, &read, &info, msg, sizeof msg) != st_ok) {
         std::fprintf(stderr, "tagmint: %s: %s\n", opts->csv_path, msg[0] ? msg : lbl_status_str(st_format));
         lbl_table_free(table);
         return 0;
+    }
+    // A workbook of several sheets read without --sheet: say which sheet,
+    // and which one the workbook opens on when that is another.
+    if (!opts->sheet && info.count > 1) {
+        std::fprintf(stderr, "note: read sheet \"%s\" (%d of %d)", info.name, info.index + 1, info.count);
+        if (info.read_hidden) std::fputs(", which is hidden", stderr);
+        if (info.active != info.index)
+            std::fprintf(stderr, "; the workbook opens on \"%s\"", info.active_name);
+        std::fputs("; --sheet picks another\n", stderr);
     }
     return 1;
 }

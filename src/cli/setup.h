@@ -15,14 +15,20 @@ struct Template;
 // required" or the loader's sentence, with the table left empty.
 int load_input(const CliOptions *opts, Table *table);
 // Resolves --size, --printer, --dpi, --proto, --layout, --module and --sym
-// into the template (laid out and bound to the table's columns; table may be
+// into the template (laid out and bound to the table's columns, by synonyms
+// or by --name-column, --price-column and --barcode-column; table may be
 // null) and the protocol. 1 on success, 0 after writing its message.
 int setup_label(const CliOptions *opts, Template *t, const Table *table, Protocol *proto);
 // One line on standard error per object still showing a placeholder;
-// returns the number of lines.
-int report_unmapped(const Template *t);
+// returns the number of lines. For the name, price and barcode the line
+// lists the table's headers (when a table is given) and names the option
+// that picks the column.
+int report_unmapped(const Template *t, const Table *table = nullptr);
 // One line on standard output per column-reading object: the header that
-// feeds it, or that none does.
+// feeds it, and whether it came from a loose match, a fallback synonym or a
+// column option; or that none does, with the file's headers.
 void report_columns(const CliOptions *opts, const Template *t, const Table *table);
-// Job options from --copies, --quantity-column, --printer and --media.
-void fill_job_options(const CliOptions *opts, JobOptions *jo);
+// Job options from --copies, --quantity-column, --printer and --media. With
+// a table, a quantity column named by letter (or matching a header only
+// loosely) is turned into that column's header text.
+void fill_job_options(const CliOptions *opts, JobOptions *jo, const Table *table = nullptr);

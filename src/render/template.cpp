@@ -107,6 +107,282 @@ const char *lbl_object_text(const TemplateObject *o, const Table *table, int32_t
 }
 
 // ---------------------------------------------------------------------------
+// Column mapping
+
+namespace {
+
+// Next code point of UTF-8 text at *p, advancing *p; a byte that starts no
+// valid sequence reads as itself.
+uint32_t next_code_point(const unsigned char *&p) {
+    uint32_t c = *p++;
+    int extra = c >= 0xF0 && c < 0xF8 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (c < 0x80 || extra == 0) return c;
+    uint32_t cp = c & (0x3Fu >> extra);
+    for (int i = 0; i < extra; ++i) {
+        if ((*p & 0xC0) != 0x80) return c;
+        cp = (cp << 6) | (*p++ & 0x3Fu);
+    }
+    return cp;
+}
+
+// Latin-1 letters with their accent taken off, lower case, from U+00C0.
+const char latin1_base[] = "aaaaaaaceeeeiiiidnooooo*ouuuuyts"  // U+00C0..U+00DF
+                           "aaaaaaaceeeeiiiidnooooo/ouuuuyty"; // U+00E0..U+00FF
+
+struct KeyWriter {
+    char *out;
+    size_t size;
+    size_t length = 0;
+    bool full = false;
+    bool pending_space = false;
+
+    void put(const char *bytes, size_t n) {
+        if (full) return;
+        if (pending_space && length > 0) {
+            if (length + 1 + n >= size) {
+                full = true;
+                return;
+            }
+            out[length++] = ' ';
+        }
+        pending_space = false;
+        if (length + n >= size) {
+            full = true;
+            return;
+        }
+        std::memcpy(out + length, bytes, n);
+        length += n;
+    }
+};
+
+bool is_space_like(uint32_t cp) {
+    return cp == ' ' || cp == '\t' || cp == '-' || cp == '_' || cp == 0xA0 || cp == 0x2007 ||
+           cp == 0x202F || cp == 0x3000 || cp == '\r' || cp == '\n';
+}
+
+// Currency units that may trail a price header. Compared with the loose
+// form of the unit text.
+const char *const currency_units[] = {
+    "€", "$", "£", "¥", "元", "円", "₹", "₽", "₩", "₺", "₪", "₫", "฿", "₴", "₱", "zl", "kr",
+    "kc", "fr", "fr.", "chf", "r$", "us$", "hk$", "a$", "c$", "nt$", "rmb", "人民币", "eur",
+    "usd", "gbp", "cny", "jpy", "cad", "aud", "nzd", "sek", "nok", "dkk", "pln", "czk", "huf",
+    "ron", "bgn", "try", "rub", "uah", "inr", "brl", "mxn", "zar", "hkd", "sgd", "twd", "krw",
+    "thb", "idr", "myr", "php", "vnd", "ils", "aed", "sar", "isk",
+};
+
+bool is_currency_unit(const char *text, size_t n) {
+    if (n > 3 && std::memcmp(text, "in ", 3) == 0) {
+        text += 3;
+        n -= 3;
+    }
+    for (const char *u : currency_units)
+        if (std::strlen(u) == n && std::memcmp(u, text, n) == 0) return true;
+    return false;
+}
+
+// Removes one trailing unit from a loose key: "(€)", "[eur]", "（元）" or
+// a last word that is a currency, when something is left before it.
+size_t strip_unit(char *key, size_t n) {
+    static const struct {
+        const char *open, *close;
+    } brackets[] = {{"(", ")"}, {"[", "]"}, {"\xEF\xBC\x88", "\xEF\xBC\x89"}};
+    for (const auto &b : brackets) {
+        size_t cl = std::strlen(b.close), ol = std::strlen(b.open);
+        if (n < cl || std::memcmp(key + n - cl, b.close, cl) != 0) continue;
+        // The last opening bracket of the same kind.
+        for (size_t i = n - cl; i-- > 0;) {
+            if (i + ol > n - cl || std::memcmp(key + i, b.open, ol) != 0) continue;
+            size_t from = i + ol, to = n - cl;
+            while (from < to && key[from] == ' ') ++from;
+            while (to > from && key[to - 1] == ' ') --to;
+            if (i == 0 || !is_currency_unit(key + from, to - from)) return n;
+            size_t end = i;
+            while (end > 0 && key[end - 1] == ' ') --end;
+            key[end] = '\0';
+            return end;
+        }
+        return n;
+    }
+    const char *space = nullptr;
+    for (size_t i = n; i-- > 0;)
+        if (key[i] == ' ') {
+            space = key + i;
+            break;
+        }
+    if (!space) return n;
+    const char *word = space + 1;
+    size_t end = static_cast<size_t>(space - key);
+    // "preis in eur": the "in" goes with the unit.
+    if (end >= 3 && std::memcmp(key + end - 3, " in", 3) == 0) {
+        if (!is_currency_unit(word, n - static_cast<size_t>(word - key))) return n;
+        end -= 3;
+    } else if (!is_currency_unit(word, n - static_cast<size_t>(word - key))) {
+        return n;
+    }
+    if (end == 0) return n;
+    key[end] = '\0';
+    return end;
+}
+
+// Synonym keys of one list, built once per mapping.
+constexpr size_t key_size = 128;
+
+bool loose_equal(const char *header, const char *synonym_key) {
+    char key[key_size];
+    size_t n = lbl_header_loose_key(header, key, sizeof key);
+    return n > 0 && std::strcmp(key, synonym_key) == 0;
+}
+
+// First synonym of list[first..last) that some header matches: exactly
+// (through lbl_table_column) or loosely.
+ColumnMatch find_in(const Table *table, const char *const *list, int first, int last, bool loose,
+                    int32_t source) {
+    ColumnMatch none{-1, column_none};
+    if (!table || table->columns <= 0 || !table->header) return none;
+    if (!loose) {
+        for (int i = first; i < last; ++i) {
+            int32_t c = lbl_table_column(table, list[i]);
+            if (c >= 0) return ColumnMatch{c, source};
+        }
+        return none;
+    }
+    // One key per header, compared with every synonym's key: the best is
+    // the earliest synonym, then the leftmost header.
+    char synonym_keys[64][key_size];
+    int count = last - first > 64 ? 64 : last - first;
+    for (int i = 0; i < count; ++i)
+        lbl_header_loose_key(list[first + i], synonym_keys[i], key_size);
+    int best = count;
+    int32_t best_column = -1;
+    for (int32_t c = 0; c < table->columns; ++c) {
+        const char *h = table->header[c];
+        if (!h) continue;
+        char key[key_size];
+        if (lbl_header_loose_key(h, key, sizeof key) == 0) continue;
+        for (int i = 0; i < best; ++i) {
+            if (std::strcmp(key, synonym_keys[i]) == 0) {
+                best = i;
+                best_column = c;
+                break;
+            }
+        }
+    }
+    return best_column >= 0 ? ColumnMatch{best_column, source} : none;
+}
+
+ColumnMatch find_column(const Table *table, const char *const *list, int count, int fallback) {
+    ColumnMatch m = find_in(table, list, 0, fallback, false, column_exact);
+    if (m.column < 0) m = find_in(table, list, 0, fallback, true, column_loose);
+    if (m.column < 0) m = find_in(table, list, fallback, count, false, column_fallback);
+    if (m.column < 0) m = find_in(table, list, fallback, count, true, column_fallback);
+    return m;
+}
+
+} // namespace
+
+size_t lbl_header_loose_key(const char *text, char *out, size_t out_size) {
+    if (!out || out_size == 0) return 0;
+    out[0] = '\0';
+    if (!text) return 0;
+    KeyWriter w{out, out_size};
+    const auto *p = reinterpret_cast<const unsigned char *>(text);
+    while (*p && !w.full) {
+        const unsigned char *start = p;
+        uint32_t cp = next_code_point(p);
+        if (is_space_like(cp)) {
+            w.pending_space = true;
+        } else if (cp >= 'A' && cp <= 'Z') {
+            char c = static_cast<char>(cp + 32);
+            w.put(&c, 1);
+        } else if (cp >= 0xC0 && cp <= 0xFF && cp != 0xD7 && cp != 0xF7) {
+            char c = latin1_base[cp - 0xC0];
+            if (cp == 0xDF) w.put("ss", 2);
+            else if (cp == 0xC6 || cp == 0xE6) w.put("ae", 2);
+            else w.put(&c, 1);
+        } else if ((cp >= 0x300 && cp <= 0x36F) || cp == 0xFEFF || (cp >= 0x200B && cp <= 0x200D)) {
+            // combining accents and invisible characters
+        } else if (cp == 0x2019) {
+            w.put("'", 1);
+        } else {
+            w.put(reinterpret_cast<const char *>(start), static_cast<size_t>(p - start));
+        }
+    }
+    if (w.full) {
+        out[0] = '\0';
+        return 0;
+    }
+    out[w.length] = '\0';
+    return strip_unit(out, w.length);
+}
+
+int32_t lbl_table_column_loose(const Table *table, const char *name) {
+    if (!table || !name || table->columns <= 0 || !table->header) return -1;
+    char key[key_size];
+    if (lbl_header_loose_key(name, key, sizeof key) == 0) return -1;
+    for (int32_t c = 0; c < table->columns; ++c)
+        if (table->header[c] && loose_equal(table->header[c], key)) return c;
+    return -1;
+}
+
+int32_t lbl_column_letter_index(const char *text) {
+    if (!text || !text[0]) return -1;
+    int32_t column = 0;
+    size_t n = 0;
+    for (; text[n]; ++n) {
+        unsigned letter = static_cast<unsigned>((text[n] | 0x20) - 'a');
+        if (n == 3 || letter >= 26) return -1;
+        column = column * 26 + static_cast<int32_t>(letter) + 1;
+    }
+    return column - 1;
+}
+
+void lbl_column_letter(int32_t column, char *out, size_t out_size) {
+    if (!out || out_size == 0) return;
+    char letters[8];
+    int n = 0;
+    int64_t c = static_cast<int64_t>(column) + 1;
+    while (c > 0 && n < 7) {
+        c -= 1;
+        letters[n++] = static_cast<char>('A' + c % 26);
+        c /= 26;
+    }
+    size_t k = 0;
+    for (int i = n - 1; i >= 0 && k + 1 < out_size; --i) out[k++] = letters[i];
+    out[k] = '\0';
+}
+
+int32_t lbl_table_column_named(const Table *table, const char *text, int32_t *by_letter) {
+    if (by_letter) *by_letter = 0;
+    if (!table || !text) return -1;
+    int32_t c = lbl_table_column(table, text);
+    if (c < 0) c = lbl_table_column_loose(table, text);
+    if (c >= 0) return c;
+    c = lbl_column_letter_index(text);
+    if (c < 0 || c >= table->columns) return -1;
+    if (by_letter) *by_letter = 1;
+    return c;
+}
+
+void lbl_column_mapping_symbology(const Table *table, ColumnMapping *map) {
+    if (!map) return;
+    map->symbology = sym_code128;
+    int32_t b = map->barcode.column;
+    if (table && b >= 0 && b < table->columns && table->header) {
+        int sym = lbl_sym_for_header_words(table->header[b]);
+        if (sym >= 1) map->symbology = sym;
+    }
+}
+
+void lbl_column_mapping(const Table *table, ColumnMapping *map) {
+    if (!map) return;
+    map->name = find_column(table, name_synonyms, name_synonyms_count, name_synonyms_fallback);
+    map->price = find_column(table, price_synonyms, price_synonyms_count, price_synonyms_count);
+    map->barcode =
+        find_column(table, barcode_synonyms, barcode_synonyms_count, barcode_synonyms_fallback);
+    lbl_column_mapping_symbology(table, map);
+}
+
+// ---------------------------------------------------------------------------
 // Layouts
 
 namespace {
@@ -136,16 +412,6 @@ float snapped(const LayoutFrame &f, float h) {
 float line_height(const LayoutFrame &f, float size) {
     int32_t px = lbl_font_px_snap(size * static_cast<float>(f.dpi) / 25.4f);
     return static_cast<float>(lbl_text_height(px)) * 25.4f / static_cast<float>(f.dpi);
-}
-
-template <size_t N>
-int32_t find_by_synonyms(const Table *table, const char *const (&synonyms)[N]) {
-    if (!table) return -1;
-    for (const char *s : synonyms) {
-        int32_t c = lbl_table_column(table, s);
-        if (c >= 0) return c;
-    }
-    return -1;
 }
 
 void bind(TemplateObject *o, int32_t column, const char *placeholder) {
@@ -273,7 +539,13 @@ constexpr LayoutDef layouts[] = {
 } // namespace
 
 int lbl_template_apply(Template *t, const char *layout_id, const Table *table) {
-    if (!t || !layout_id) return 1;
+    ColumnMapping map;
+    lbl_column_mapping(table, &map);
+    return lbl_template_apply_mapping(t, layout_id, &map);
+}
+
+int lbl_template_apply_mapping(Template *t, const char *layout_id, const ColumnMapping *map) {
+    if (!t || !layout_id || !map) return 1;
     std::memset(t->objects, 0, sizeof t->objects);
     t->object_count = 0;
     const LayoutDef *def = nullptr;
@@ -282,14 +554,10 @@ int lbl_template_apply(Template *t, const char *layout_id, const Table *table) {
     if (!def) return 1;
 
     LayoutFrame f{};
-    f.name_col = find_by_synonyms(table, name_synonyms);
-    f.price_col = find_by_synonyms(table, price_synonyms);
-    f.barcode_col = find_by_synonyms(table, barcode_synonyms);
-    f.symbology = sym_code128;
-    if (table && f.barcode_col >= 0 && f.barcode_col < table->columns) {
-        int sym = lbl_sym_for_header(table->header[f.barcode_col]);
-        if (sym >= 1) f.symbology = sym;
-    }
+    f.name_col = map->name.column;
+    f.price_col = map->price.column;
+    f.barcode_col = map->barcode.column;
+    f.symbology = map->symbology;
     f.W = t->width_mm;
     f.H = t->height_mm;
     f.S = std::fmin(f.W, f.H);

@@ -1,6 +1,7 @@
 // Label templates: the label's size and resolution and up to 24 objects
 // (texts, barcodes, rules) laid out in millimetres, the five built-in
-// layouts, the mapping of table columns to objects by header synonyms, and
+// layouts, the mapping of table columns to objects by header synonyms (or by
+// the user's choice), and
 // the screen geometry helpers of an on-screen preview.
 #pragma once
 
@@ -67,9 +68,59 @@ void lbl_template_init(Template *t, const char *description, int32_t dpi, float 
 TemplateObject *lbl_template_add(Template *t, int32_t kind);
 // Lays out layout `layout_id` ("price", "price-barcode", "barcode", "name",
 // "plain") for the template's size and dpi, binding columns of `table` (may be
-// null) by header synonyms. 0 on success; 1 for null arguments or an unknown
-// id, which leaves no objects.
+// null) by header synonyms (lbl_column_mapping: exact matches first, then
+// loose ones). 0 on success; 1 for null arguments or an unknown id, which
+// leaves no objects.
 int lbl_template_apply(Template *t, const char *layout_id, const Table *table);
+
+// Column mapping: which table column feeds the name, the price and the
+// barcode, and how each was found.
+enum ColumnSource : int32_t {
+    column_none = 0,     // no column: the object shows its placeholder
+    column_exact = 1,    // a synonym, through lbl_table_column
+    column_loose = 2,    // a synonym, through lbl_table_column_loose only
+    column_fallback = 3, // a fallback synonym (a description, a SKU, a code)
+    column_chosen = 4,   // named by the user, by header text
+    column_letter = 5,   // named by the user, by column letter
+};
+
+struct ColumnMatch {
+    int32_t column; // -1 for none
+    int32_t source; // ColumnSource
+};
+
+struct ColumnMapping {
+    ColumnMatch name, price, barcode;
+    int32_t symbology; // from the barcode column's header; code128 without one
+};
+
+// Header lookup that forgives what differs between exports of the same
+// column: ASCII and Latin-1 case, accents, spaces around and within the
+// header (runs of spaces, '-' and '_' read as one space), and a trailing
+// currency unit, bracketed or not ("Preis (€)", "Price [EUR]", "售价（元）",
+// "Price USD"). Leftmost match; -1 when none, for a null table or name.
+int32_t lbl_table_column_loose(const Table *table, const char *name);
+// Writes the loose form of text (lower case, unaccented, single spaces, no
+// unit) into out, cut at a character boundary; returns its length.
+size_t lbl_header_loose_key(const char *text, char *out, size_t out_size);
+// The column a user names with an option: a header (lbl_table_column, then
+// lbl_table_column_loose), else a column letter A, B, ... Z, AA, ... (either
+// case), so a header literally named like a letter wins over the letter.
+// -1 when neither fits; *by_letter (optional) tells which reading was taken.
+int32_t lbl_table_column_named(const Table *table, const char *text, int32_t *by_letter);
+// 0-based column of a letter text ("A" 0, "AA" 26, at most three letters),
+// or -1 when text is not such a letter.
+int32_t lbl_column_letter_index(const char *text);
+// Writes the letter of a 0-based column ("A", "AB").
+void lbl_column_letter(int32_t column, char *out, size_t out_size);
+// Finds the three columns by the synonym lists: every synonym through
+// lbl_table_column first, in list order, then every synonym loosely; the
+// fallback synonyms come last in each pass. A null table maps nothing.
+void lbl_column_mapping(const Table *table, ColumnMapping *map);
+// Sets the symbology of map from the header of its barcode column.
+void lbl_column_mapping_symbology(const Table *table, ColumnMapping *map);
+// lbl_template_apply with the columns given instead of found.
+int lbl_template_apply_mapping(Template *t, const char *layout_id, const ColumnMapping *map);
 // Binds each "{Header}" placeholder to the table column of that header.
 // 0 when at least one was bound, else 1.
 int lbl_template_bind_placeholders(Template *t, const Table *table);

@@ -36,7 +36,8 @@ const unsigned char ole2_signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1
 
 // A ZIP container or compound document, read whole and handed to the
 // workbook reader.
-Status load_container(Table *table, const char *path, MessageSink *sink) {
+Status load_container(Table *table, const char *path, MessageSink *sink, const ReadOptions *options,
+                      SheetInfo *info) {
     char *bytes;
     size_t length;
     switch (read_whole_file(path, &bytes, &length)) {
@@ -54,8 +55,8 @@ Status load_container(Table *table, const char *path, MessageSink *sink) {
     case read_no_memory:
         return out_of_memory;
     }
-    Status st = lbl_table_load_xlsx_bytes(table, reinterpret_cast<const uint8_t *>(bytes), length, sink->buffer,
-                                          sink->size);
+    Status st = lbl_table_load_xlsx_bytes_ex(table, reinterpret_cast<const uint8_t *>(bytes), length, options,
+                                             info, sink->buffer, sink->size);
     std::free(bytes);
     if (st != st_ok) return st;
     lbl_table_shopify_rows(table);
@@ -174,9 +175,80 @@ void lbl_table_shopify_rows(Table *table) {
     }
 }
 
+long lbl_delimited_record_offset(const char *bytes, size_t length, int32_t record) {
+    size_t pos = 0;
+    if (length >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) pos = 3;
+    bool field_start = true;
+    for (int32_t r = 0; r < record; r++) {
+        // One record: a quote opening a field runs to its closing quote.
+        for (;;) {
+            if (pos >= length) return -1;
+            char c = bytes[pos];
+            if (c == '"' && field_start) {
+                pos++;
+                while (pos < length && !(bytes[pos] == '"' && (pos + 1 >= length || bytes[pos + 1] != '"')))
+                    pos += bytes[pos] == '"' ? 2 : 1;
+                pos++;
+                field_start = false;
+                continue;
+            }
+            pos++;
+            if (c == '\n' || c == '\r') {
+                if (c == '\r' && pos < length && bytes[pos] == '\n') pos++;
+                field_start = true;
+                break;
+            }
+            field_start = c == ',' || c == ';' || c == '\t';
+        }
+    }
+    return pos < length ? static_cast<long>(pos) : -1;
+}
+
+namespace {
+
+// Delimited text read from the header row on: the records above it are
+// dropped before the reader sees the text.
+Status load_delimited_from_row(Table *table, const char *path, int32_t header_row, MessageSink *sink) {
+    char *bytes;
+    size_t length;
+    switch (read_whole_file(path, &bytes, &length)) {
+    case read_ok:
+        break;
+    case read_cannot_open:
+        message_sink_say(sink, msg_cannot_open, path);
+        return st_io;
+    case read_cannot_seek:
+        return st_io;
+    case read_bad_size:
+    case read_too_large:
+        message_sink_say(sink, msg_bad_file_size);
+        return st_io;
+    case read_no_memory:
+        return out_of_memory;
+    }
+    long offset = lbl_delimited_record_offset(bytes, length, header_row - 1);
+    if (offset < 0) {
+        std::free(bytes);
+        message_sink_set(sink, "the file has no row %d (--header-row)", header_row);
+        return st_format;
+    }
+    Status st = lbl_table_load_csv_string(table, bytes + offset, length - static_cast<size_t>(offset),
+                                          sink->buffer, sink->size);
+    std::free(bytes);
+    return st;
+}
+
+}  // namespace
+
 Status lbl_table_load_file(Table *table, const char *path, char *message, size_t message_size) {
+    return lbl_table_load_file_ex(table, path, nullptr, nullptr, message, message_size);
+}
+
+Status lbl_table_load_file_ex(Table *table, const char *path, const ReadOptions *options, SheetInfo *info,
+                              char *message, size_t message_size) {
     MessageSink sink;
     message_sink_init(&sink, message, message_size);
+    if (info) std::memset(info, 0, sizeof *info);
     if (!table || !path) return st_invalid;
     std::memset(table, 0, sizeof *table);
 
@@ -203,13 +275,19 @@ Status lbl_table_load_file(Table *table, const char *path, char *message, size_t
     std::fclose(f);
     bool zip = got >= 4 && head[0] == 'P' && head[1] == 'K' && (head[2] == 0x03 || head[2] == 0x05);
     bool ole2 = got == 8 && std::memcmp(head, ole2_signature, 8) == 0;
-    if (zip || ole2) return load_container(table, path, &sink);
+    if (zip || ole2) return load_container(table, path, &sink, options, info);
 
     if (ends_with_folded(path, path_len, ".xlsx")) {
         message_sink_say(&sink, msg_not_xlsx_zip);
         return st_format;
     }
-    Status st = lbl_table_load_csv(table, path, message, message_size);
+    if (options && options->sheet) {
+        message_sink_set(&sink, "--sheet chooses a sheet of a workbook; this file is delimited text");
+        return st_format;
+    }
+    Status st = options && options->header_row > 1
+                    ? load_delimited_from_row(table, path, options->header_row, &sink)
+                    : lbl_table_load_csv(table, path, message, message_size);
     if (st != st_ok) return st;
     if (table->rows >= 1) {
         lbl_table_shopify_rows(table);

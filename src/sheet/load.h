@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "sheet/table.h"
+#include "sheet/xlsx.h"
 #include "support/messages.h"
 
 // Loads a .csv/.tsv/.txt or .xlsx file (at most 64 MiB). The caller passes an
@@ -14,6 +15,19 @@
 // why), st_busy (file locked by another program), st_io, out_of_memory.
 // The message buffer is optional; its first byte is cleared on entry.
 Status lbl_table_load_file(Table *table, const char *path, char *message, size_t message_size);
+
+// lbl_table_load_file with read options (null for the defaults) and, for a
+// workbook, which sheet was read (info optional; count 0 for delimited
+// text). A workbook takes every option; delimited text takes the header
+// row, counted in records as a spreadsheet numbers its rows, and refuses a
+// sheet; its text is never reformatted.
+Status lbl_table_load_file_ex(Table *table, const char *path, const ReadOptions *options, SheetInfo *info,
+                              char *message, size_t message_size);
+
+// Offset of the first byte of record `record` (from 0) of delimited text:
+// records end at line breaks outside double-quoted fields. -1 when the text
+// has fewer records.
+long lbl_delimited_record_offset(const char *bytes, size_t length, int32_t record);
 
 // Reshapes a shop product export (columns Handle, Title and Variant Price)
 // in place: image-only rows are dropped and counted in dropped_rows, and

@@ -11,6 +11,7 @@ void sheet_state_init(SheetState *state, MessageSink *sink, const WorkbookState 
     state->sink = sink;
     state->workbook = workbook;
     state->current_row = -1;
+    state->wanted_header_row = -1;
 }
 
 void sheet_state_free(SheetState *state) {
@@ -307,6 +308,297 @@ size_t format_number(const char *value, size_t n, NumberFormatClass cls, bool da
     return len;
 }
 
+
+// ---- numbers as their format shows them ----
+
+namespace {
+
+struct CodeSection {
+    const char *begin, *end;
+};
+
+// Pointer past the token starting at p: a quoted text, an escaped or
+// padded character, a bracketed part, or one byte.
+const char *skip_token(const char *p, const char *end) {
+    if (*p == '"') {
+        p++;
+        while (p < end && *p != '"') p++;
+        return p < end ? p + 1 : end;
+    }
+    if (*p == '\\' || *p == '_' || *p == '*') {
+        p++;
+        if (p < end) {
+            p++;
+            while (p < end && ((unsigned char)*p & 0xC0) == 0x80) p++;  // the rest of a UTF-8 character
+        }
+        return p;
+    }
+    if (*p == '[') {
+        const char *close = static_cast<const char *>(std::memchr(p, ']', (size_t)(end - p)));
+        return close ? close + 1 : end;
+    }
+    return p + 1;
+}
+
+int split_sections(const char *code, CodeSection out[4]) {
+    const char *end = code + std::strlen(code);
+    int n = 0;
+    const char *start = code;
+    for (const char *p = code; p < end;) {
+        if (*p == ';') {
+            if (n < 4) out[n++] = CodeSection{start, p};
+            start = ++p;
+            continue;
+        }
+        p = skip_token(p, end);
+    }
+    if (n < 4) out[n++] = CodeSection{start, end};
+    return n;
+}
+
+bool starts_folded(const char *p, const char *end, const char *word) {
+    size_t n = std::strlen(word);
+    if ((size_t)(end - p) < n) return false;
+    for (size_t i = 0; i < n; i++)
+        if ((p[i] | 0x20) != word[i]) return false;
+    return true;
+}
+
+struct Layout {
+    bool general = false;
+    int int_zeros = 0, int_places = 0;
+    bool grouping = false;
+    int scale = 0, percent = 0;
+    char frac[32] = "";  // the placeholders after the point: 0, # or ?
+    int frac_places = 0;
+    bool point = false;
+};
+
+// Reads the placeholders of a section; false for what is not shown here.
+bool read_layout(const char *b, const char *e, Layout *l) {
+    bool in_int = false, int_done = false, after_point = false;
+    int pending_commas = 0;
+    for (const char *p = b; p < e;) {
+        char c = *p;
+        if (c == '"' || c == '\\' || c == '_' || c == '*') {
+            if (in_int) int_done = true;
+            p = skip_token(p, e);
+            continue;
+        }
+        if (c == '[') {
+            // A condition ("[>100]") picks sections by value: not shown here.
+            if (p + 1 < e && (p[1] == '<' || p[1] == '>' || p[1] == '=')) return false;
+            p = skip_token(p, e);
+            continue;
+        }
+        if (starts_folded(p, e, "general")) {
+            l->general = true;
+            p += 7;
+            continue;
+        }
+        if (c == '0' || c == '#' || c == '?') {
+            if (after_point) {
+                if (l->frac_places >= 30) return false;
+                l->frac[l->frac_places++] = c;
+            } else {
+                if (int_done || pending_commas) {
+                    if (int_done) return false;  // digits split by text
+                    l->grouping = true;
+                    pending_commas = 0;
+                }
+                in_int = true;
+                l->int_places++;
+                if (c == '0') l->int_zeros++;
+            }
+        } else if (c == ',') {
+            if (!after_point && in_int) pending_commas++;
+        } else if (c == '.') {
+            if (after_point) return false;
+            after_point = true;
+            l->point = true;
+            l->scale += pending_commas;
+            pending_commas = 0;
+            if (in_int) int_done = true;
+        } else if (c == '%') {
+            l->percent++;
+        } else if (c == '/' || c == '@') {
+            return false;
+        } else if (c == 'E' || c == 'e') {
+            if (p + 1 < e && (p[1] == '+' || p[1] == '-')) return false;
+            if (c == 'e') return false;  // a year
+        } else if (std::strchr("dDmMyYhHsS", c)) {
+            return false;  // a date or a time
+        } else if (in_int && !after_point) {
+            int_done = true;
+        }
+        p++;
+    }
+    l->scale += pending_commas;
+    l->frac[l->frac_places] = '\0';
+    return true;
+}
+
+// Rounds the plain decimal text of a non-negative number to `places`
+// decimals, half away from zero; integer and fraction digits come back
+// separately.
+void round_decimal(const char *text, int places, char *whole, size_t whole_size, char *fraction) {
+    const char *point = std::strchr(text, '.');
+    size_t int_len = point ? (size_t)(point - text) : std::strlen(text);
+    const char *frac = point ? point + 1 : "";
+    char digits[448];
+    size_t n = 0;
+    digits[n++] = '0';  // room for a carry
+    for (size_t i = 0; i < int_len && n < 400; i++) digits[n++] = text[i];
+    size_t frac_len = std::strlen(frac);
+    for (int i = 0; i < places; i++) digits[n++] = (size_t)i < frac_len ? frac[i] : '0';
+    if ((size_t)places < frac_len && frac[places] >= '5') {
+        size_t i = n;
+        while (i-- > 0) {
+            if (digits[i] == '9') {
+                digits[i] = '0';
+            } else {
+                digits[i]++;
+                break;
+            }
+        }
+    }
+    size_t whole_end = n - (size_t)places;
+    size_t first = 0;
+    while (first + 1 < whole_end && digits[first] == '0') first++;
+    size_t k = 0;
+    for (size_t i = first; i < whole_end && k + 1 < whole_size; i++) whole[k++] = digits[i];
+    whole[k] = '\0';
+    for (int i = 0; i < places; i++) fraction[i] = digits[whole_end + (size_t)i];
+    fraction[places] = '\0';
+}
+
+struct Out {
+    char *buffer;
+    size_t size, length = 0;
+    void put(const char *s, size_t n) {
+        if (length + n >= size) n = length + 1 < size ? size - 1 - length : 0;
+        std::memcpy(buffer + length, s, n);
+        length += n;
+        buffer[length] = '\0';
+    }
+    void put(const char *s) { put(s, std::strlen(s)); }
+};
+
+}  // namespace
+
+long format_number_as_shown(const char *value, size_t n, const char *code, bool decimal_comma, char *out,
+                            size_t out_size) {
+    if (!code || out_size == 0) return -1;
+    while (n > 0 && value[0] == ' ') value++, n--;
+    while (n > 0 && value[n - 1] == ' ') n--;
+    if (n == 0 || n >= 64) return -1;
+    char text[64];
+    std::memcpy(text, value, n);
+    text[n] = '\0';
+    char *stop = nullptr;
+    double v = std::strtod(text, &stop);
+    if (stop != text + n || !std::isfinite(v)) return -1;
+
+    CodeSection sections[4];
+    int count = split_sections(code, sections);
+    CodeSection s = sections[0];
+    bool minus = false;
+    if (v < 0 && count >= 2) {
+        s = sections[1];
+        v = -v;
+    } else if (v < 0) {
+        minus = true;
+        v = -v;
+    } else if (v == 0 && count >= 3) {
+        s = sections[2];
+    }
+    Layout l;
+    if (!read_layout(s.begin, s.end, &l)) return -1;
+    for (int i = 0; i < l.percent; i++) v *= 100;
+    for (int i = 0; i < l.scale; i++) v /= 1000;
+
+    char plain[400];
+    plain_g15(v, plain, sizeof plain);
+    char whole[400], fraction[32];
+    round_decimal(plain, l.frac_places, whole, sizeof whole, fraction);
+    // Optional decimals: trailing zeros under # go, under ? become spaces.
+    for (int i = l.frac_places - 1; i >= 0 && fraction[i] == '0'; i--) {
+        if (l.frac[i] == '0') break;
+        fraction[i] = l.frac[i] == '?' ? ' ' : '\0';
+    }
+    if (std::strcmp(whole, "0") == 0 && l.int_zeros == 0 && l.int_places > 0) whole[0] = '\0';
+    const char mark = decimal_comma ? ',' : '.';
+    const char group = decimal_comma ? '.' : ',';
+    // Zeros up to the format's integer zeros, then the grouping.
+    char raw[480];
+    size_t r = 0, len = std::strlen(whole);
+    for (int i = l.int_zeros - (int)len; i > 0 && r < 64; i--) raw[r++] = '0';
+    std::memcpy(raw + r, whole, len);
+    r += len;
+    char grouped[640];
+    size_t k = 0;
+    for (size_t i = 0; i < r; i++) {
+        if (l.grouping && i > 0 && (r - i) % 3 == 0) grouped[k++] = group;
+        grouped[k++] = raw[i];
+    }
+    grouped[k] = '\0';
+
+    Out o{out, out_size};
+    out[0] = '\0';
+    if (minus) o.put("-");
+    bool int_written = false;
+    const char *e = s.end;
+    for (const char *p = s.begin; p < e;) {
+        char c = *p;
+        const char *next = skip_token(p, e);
+        if (c == '"') {
+            const char *close = next > p + 1 && next[-1] == '"' ? next - 1 : next;
+            o.put(p + 1, (size_t)(close - p - 1));
+        } else if (c == '\\') {
+            o.put(p + 1, (size_t)(next - p - 1));
+        } else if (c == '_') {
+            o.put(" ");
+        } else if (c == '*') {
+            // fill to the column width: nothing in text
+        } else if (c == '[') {
+            if (p + 1 < e && p[1] == '$') {
+                const char *sym = p + 2;
+                const char *stop_at = sym;
+                while (stop_at < next - 1 && *stop_at != '-') stop_at++;
+                o.put(sym, (size_t)(stop_at - sym));
+            }
+        } else if (starts_folded(p, e, "general")) {
+            char g[400];
+            size_t len = format_number(plain, std::strlen(plain), nf_class(nf_general), false, g, sizeof g);
+            if (decimal_comma)
+                for (size_t i = 0; i < len; i++)
+                    if (g[i] == '.') g[i] = ',';
+            o.put(g, len);
+            next = p + 7;
+        } else if (c == '0' || c == '#' || c == '?' || c == ',') {
+            if (!int_written && c != ',') {
+                o.put(grouped);
+                int_written = true;
+            }
+        } else if (c == '.') {
+            if (!int_written) {
+                o.put(grouped);
+                int_written = true;
+            }
+            o.put(&mark, 1);
+            o.put(fraction);
+            // The fraction's placeholders follow; they are written already.
+            const char *q = next;
+            while (q < e && (*q == '0' || *q == '#' || *q == '?')) q++;
+            next = q;
+        } else {
+            o.put(p, (size_t)(next - p));
+        }
+        p = next;
+    }
+    return (long)o.length;
+}
+
 // ---- placing values ----
 
 static int fail(SheetState *st, uint32_t id) {
@@ -339,6 +631,13 @@ static int place_value(SheetState *st, const char *value, size_t n) {
     }
     int32_t row = st->cell_row, column = st->cell_column;
     if (!st->header_found) {
+        // Title rows above a chosen header row are passed over.
+        if (st->wanted_header_row >= 0 && row < st->wanted_header_row) return 0;
+        if (st->wanted_header_row >= 0 && row > st->wanted_header_row) {
+            message_sink_set(st->sink, "row %d is empty, so it holds no column names (--header-row)",
+                             st->wanted_header_row + 1);
+            return -1;
+        }
         st->header_found = true;
         st->header_row = row;
     }
@@ -450,7 +749,25 @@ static int close_cell(SheetState *st) {
         while (n > 0 && value[n - 1] == ' ') n--;
         if (n < 64) {
             NumberFormatClass cls = workbook_style_class(st->workbook, st->cell_style);
-            n = format_number(value, n, cls, st->workbook->date1904, number, sizeof number);
+            uint8_t kind = nf_kind(cls);
+            bool number_kind = kind != nf_date && kind != nf_time;
+            long shown = -1;
+            if (st->as_shown && number_kind) {
+                const char *code = workbook_style_code(st->workbook, st->cell_style);
+                if (code) shown = format_number_as_shown(value, n, code, st->decimal_comma, number, sizeof number);
+            }
+            if (shown >= 0) {
+                n = (size_t)shown;
+            } else {
+                n = format_number(value, n, cls, st->workbook->date1904, number, sizeof number);
+                // A number written with a decimal comma; a value that is no
+                // number stays as it is.
+                if (st->decimal_comma && number_kind && n > 0 &&
+                    std::strspn(number, "0123456789-.") == n) {
+                    char *point = std::strchr(number, '.');
+                    if (point) *point = ',';
+                }
+            }
             value = number;
         }
         break;
@@ -657,6 +974,11 @@ const XmlHandlers sheet_handlers = {sheet_start, sheet_end, sheet_text};
 // ---- the table ----
 
 Status finish_sheet(SheetState *st, Table *table) {
+    if (!st->header_found && st->wanted_header_row >= 0) {
+        message_sink_set(st->sink, "row %d is empty, so it holds no column names (--header-row)",
+                         st->wanted_header_row + 1);
+        return st_format;
+    }
     if (!st->header_found) {
         message_sink_say(st->sink, msg_no_rows);
         return st_format;

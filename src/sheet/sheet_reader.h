@@ -63,6 +63,9 @@ struct SheetState {
     MergedRange *merges;
     size_t merge_count, merge_capacity;
     uint64_t text_total;
+    int32_t wanted_header_row;  // 0-based row of the header; -1: the first row with a value
+    bool decimal_comma;         // number cells with a decimal comma
+    bool as_shown;              // number cells as their format shows them
 };
 
 // Clears the state and ties it to the read's sink and workbook.
@@ -90,3 +93,12 @@ void cell_name(char *out, size_t size, int32_t row, int32_t column);
 // shorter than 64 bytes; longer values come back as they are.
 size_t format_number(const char *value, size_t value_length, NumberFormatClass cls, bool date1904, char *out,
                      size_t out_size);
+// Text of a numeric cell value as a spreadsheet shows it under a number
+// format code: sections for positive, negative and zero values, literal
+// text and currency symbols, digit grouping, scaling and percent, with a
+// decimal comma (and a point grouping thousands) when asked. Returns the
+// length, or -1 for what it does not show (dates, times, fractions,
+// exponents, conditions, a value that is no number), which the caller
+// writes as plain text instead.
+long format_number_as_shown(const char *value, size_t value_length, const char *code, bool decimal_comma,
+                            char *out, size_t out_size);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <unordered_map>
 
 // Custom number formats by id. A later numFmt with the same id replaces the
@@ -10,6 +11,7 @@
 // time however many formats a hostile styles part declares.
 struct WorkbookFormats {
     std::unordered_map<uint32_t, NumberFormatClass> by_id;
+    std::unordered_map<uint32_t, std::string> codes;  // with keep_format_codes only
 };
 
 void workbook_state_init(WorkbookState *state, MessageSink *sink) {
@@ -24,6 +26,8 @@ void workbook_state_free(WorkbookState *state) {
     std::free(state->string_text);
     std::free(state->string_starts);
     std::free(state->style_classes);
+    std::free(state->style_format_ids);
+    std::free(state->sheets);
     delete state->formats;
     MessageSink *sink = state->sink;
     workbook_state_init(state, sink);
@@ -32,6 +36,30 @@ void workbook_state_free(WorkbookState *state) {
 NumberFormatClass workbook_style_class(const WorkbookState *state, int64_t s) {
     if (s < 0 || s >= (int64_t)state->style_count) return nf_class(nf_general);
     return state->style_classes[s];
+}
+
+const char *workbook_style_code(const WorkbookState *state, int64_t s) {
+    if (!state->keep_format_codes || !state->style_format_ids || s < 0 || s >= (int64_t)state->style_count)
+        return nullptr;
+    uint32_t id = state->style_format_ids[s];
+    if (state->formats) {
+        auto it = state->formats->codes.find(id);
+        if (it != state->formats->codes.end()) return it->second.c_str();
+    }
+    // The built-in codes whose text does not depend on the machine's locale.
+    switch (id) {
+    case 1: return "0";
+    case 2: return "0.00";
+    case 3: return "#,##0";
+    case 4: return "#,##0.00";
+    case 9: return "0%";
+    case 10: return "0.00%";
+    case 37: return "#,##0 ;(#,##0)";
+    case 38: return "#,##0 ;[Red](#,##0)";
+    case 39: return "#,##0.00;(#,##0.00)";
+    case 40: return "#,##0.00;[Red](#,##0.00)";
+    default: return nullptr;
+    }
 }
 
 uint32_t parse_unsigned(const char *text, bool *digits) {
@@ -66,9 +94,32 @@ static int workbook_start(void *user, const char *name, const XmlAttribute *attr
     if (std::strcmp(name, "workbookPr") == 0) {
         const char *v = xml_attribute(attrs, count, "date1904");
         if (v && (std::strcmp(v, "1") == 0 || std::strcmp(v, "true") == 0)) st->date1904 = true;
-    } else if (std::strcmp(name, "sheet") == 0 && st->first_sheet_id[0] == '\0') {
+    } else if (std::strcmp(name, "sheet") == 0) {
         const char *id = xml_attribute(attrs, count, "id");
-        if (id) copy_cut(st->first_sheet_id, sizeof st->first_sheet_id, id);
+        if (id && st->first_sheet_id[0] == '\0') copy_cut(st->first_sheet_id, sizeof st->first_sheet_id, id);
+        if (st->sheet_count >= workbook_max_sheets) return 0;
+        if (st->sheet_count == st->sheet_capacity) {
+            uint32_t capacity = st->sheet_capacity ? st->sheet_capacity * 2 : 8;
+            void *grown = std::realloc(st->sheets, capacity * sizeof(WorkbookSheet));
+            if (!grown) {
+                message_sink_say(st->sink, msg_out_of_memory);
+                return -1;
+            }
+            st->sheets = static_cast<WorkbookSheet *>(grown);
+            st->sheet_capacity = capacity;
+        }
+        WorkbookSheet *sheet = &st->sheets[st->sheet_count++];
+        std::memset(sheet, 0, sizeof *sheet);
+        const char *sheet_name = xml_attribute(attrs, count, "name");
+        copy_cut(sheet->name, sizeof sheet->name, sheet_name ? sheet_name : "");
+        copy_cut(sheet->id, sizeof sheet->id, id ? id : "");
+        const char *state = xml_attribute(attrs, count, "state");
+        if (state && std::strcmp(state, "hidden") == 0) sheet->hidden = 1;
+        if (state && std::strcmp(state, "veryHidden") == 0) sheet->hidden = 2;
+    } else if (std::strcmp(name, "workbookView") == 0 && !st->seen_view) {
+        st->seen_view = true;
+        const char *tab = xml_attribute(attrs, count, "activeTab");
+        if (tab) st->active_tab = (int32_t)(parse_unsigned(tab, nullptr) & 0x7FFFFFFF);
     }
     return 0;
 }
@@ -92,6 +143,9 @@ static int relationship_start(void *user, const char *name, const XmlAttribute *
         st->has_sheet_target = true;
         st->sheet_is_chart = std::strstr(type, "chartsheet") || std::strstr(type, "dialogsheet");
     }
+    for (uint32_t i = 0; i < st->sheet_count; i++)
+        if (std::strcmp(st->sheets[i].id, id) == 0)
+            st->sheets[i].chart = std::strstr(type, "chartsheet") || std::strstr(type, "dialogsheet");
     size_t type_length = std::strlen(type);
     if (type_length > 6 && ends_with(type, "/styles")) std::memcpy(st->styles_target, target, sizeof target);
     if (type_length > 13 && ends_with(type, "/sharedStrings"))
@@ -206,6 +260,7 @@ static int styles_start(void *user, const char *name, const XmlAttribute *attrs,
         }
         try {
             st->formats->by_id[parse_unsigned(id, nullptr)] = number_format_class(code);
+            if (st->keep_format_codes) st->formats->codes[parse_unsigned(id, nullptr)] = code;
         } catch (const std::bad_alloc &) {
             return styles_oom(st);
         }
@@ -221,10 +276,16 @@ static int styles_start(void *user, const char *name, const XmlAttribute *attrs,
             void *grown = std::realloc(st->style_classes, capacity * sizeof(NumberFormatClass));
             if (!grown) return styles_oom(st);
             st->style_classes = static_cast<NumberFormatClass *>(grown);
+            if (st->keep_format_codes) {
+                void *ids = std::realloc(st->style_format_ids, capacity * sizeof(uint32_t));
+                if (!ids) return styles_oom(st);
+                st->style_format_ids = static_cast<uint32_t *>(ids);
+            }
             st->style_capacity = capacity;
         }
         const char *id_text = xml_attribute(attrs, count, "numFmtId");
         uint32_t id = id_text ? parse_unsigned(id_text, nullptr) : 0;
+        if (st->keep_format_codes) st->style_format_ids[st->style_count] = id;
         NumberFormatClass cls = builtin_format_class(id);
         if (st->formats) {
             auto it = st->formats->by_id.find(id);

@@ -34,10 +34,25 @@ constexpr uint32_t workbook_max_styles = 100000;
 
 struct WorkbookFormats;  // custom number formats by id (last one wins)
 
+// One sheet of the workbook part, in workbook order.
+struct WorkbookSheet {
+    char name[128];  // cut to 127 bytes
+    char id[64];     // relationship id; "" when absent
+    uint8_t hidden;  // 0 visible, 1 hidden, 2 very hidden
+    uint8_t chart;   // set once its relationship names a chartsheet or dialogsheet
+};
+constexpr uint32_t workbook_max_sheets = 4096;
+
 struct WorkbookState {
     MessageSink *sink;
     bool date1904;
-    char first_sheet_id[64];  // relationship id of the first sheet; "" until found
+    char first_sheet_id[64];  // relationship id of the sheet to read: the first sheet's
+                              // unless one was chosen; "" until found
+    WorkbookSheet *sheets;    // every sheet element, at most workbook_max_sheets
+    uint32_t sheet_count;
+    uint32_t sheet_capacity;
+    int32_t active_tab;       // activeTab of the first workbookView; 0 when absent
+    bool seen_view;
 
     // Relationships are resolved as they arrive, in document order, later
     // matches replacing earlier ones (the workbook part, and so the first
@@ -65,6 +80,11 @@ struct WorkbookState {
     uint32_t style_count;
     uint32_t style_capacity;
     bool inside_cellxfs;
+
+    // Kept only when keep_format_codes is set before the styles are read:
+    // the number format id of every xf, for showing numbers as formatted.
+    bool keep_format_codes;
+    uint32_t *style_format_ids;
 };
 
 // Clears the state and points it at the sink. Allocates nothing.
@@ -78,6 +98,11 @@ inline const char *workbook_string(const WorkbookState *state, uint32_t i) {
 }
 // Class of the cell style index s: general when s is negative or beyond the list.
 NumberFormatClass workbook_style_class(const WorkbookState *state, int64_t s);
+
+// Number format code of the cell style index s (kept codes only): the
+// custom code of its id, or the code of a built-in id; null for General or
+// when nothing is known.
+const char *workbook_style_code(const WorkbookState *state, int64_t s);
 
 // Class of a number format code (only its first section counts).
 NumberFormatClass number_format_class(const char *code);

@@ -44,8 +44,49 @@ void part_name(char (&out)[320], const char *target) {
     else std::snprintf(out, sizeof out, "xl/%s", target);
 }
 
+// Appends '"name", "name", ...' of every sheet to the sink's message.
+void list_sheets(MessageSink *sink, const WorkbookState *wb) {
+    if (!sink->buffer || sink->size == 0) return;
+    for (uint32_t i = 0; i < wb->sheet_count; i++) {
+        size_t used = std::strlen(sink->buffer);
+        if (used + 1 >= sink->size) return;
+        std::snprintf(sink->buffer + used, sink->size - used, "%s\"%s\"", i ? ", " : "", wb->sheets[i].name);
+    }
+}
+
+bool same_name_folded(const char *a, const char *b) {
+    for (;; a++, b++) {
+        unsigned char x = (unsigned char)*a, y = (unsigned char)*b;
+        if (x >= 'A' && x <= 'Z') x = (unsigned char)(x + 32);
+        if (y >= 'A' && y <= 'Z') y = (unsigned char)(y + 32);
+        if (x != y) return false;
+        if (x == 0) return true;
+    }
+}
+
+// The sheet the options name: an exact name, a name differing only in ASCII
+// case (sheet names are unique that way), else a number from 1. -1 after a
+// refusal naming the sheets.
+int32_t choose_sheet(const WorkbookState *wb, const char *wanted, MessageSink *sink) {
+    for (uint32_t i = 0; i < wb->sheet_count; i++)
+        if (std::strcmp(wb->sheets[i].name, wanted) == 0) return (int32_t)i;
+    for (uint32_t i = 0; i < wb->sheet_count; i++)
+        if (same_name_folded(wb->sheets[i].name, wanted)) return (int32_t)i;
+    bool digits = false;
+    uint32_t n = parse_unsigned(wanted, &digits);
+    bool number = digits && wanted[std::strspn(wanted, "0123456789")] == '\0';
+    if (number && n >= 1 && n <= wb->sheet_count) return (int32_t)(n - 1);
+    if (number)
+        message_sink_set(sink, "the workbook has %u sheet%s, so there is no sheet %s: ", wb->sheet_count,
+                         wb->sheet_count == 1 ? "" : "s", wanted);
+    else
+        message_sink_set(sink, "no sheet \"%s\" in this workbook; its sheets are: ", wanted);
+    list_sheets(sink, wb);
+    return -1;
+}
+
 Status read_workbook(Table *table, const uint8_t *bytes, size_t length, MessageSink *sink, WorkbookState *wb,
-                     SheetState *sheet) {
+                     SheetState *sheet, const ReadOptions *options, SheetInfo *info) {
     ZipArchive zip;
     if (zip_open(&zip, bytes, length, sink) != 0) return st_format;
     ZipEntry entry;
@@ -56,6 +97,20 @@ Status read_workbook(Table *table, const uint8_t *bytes, size_t length, MessageS
         return st_format;
     }
     if (zip_read_part(&zip, "xl/workbook.xml", &workbook_handlers, wb, sink, true) != 0) return st_format;
+    int32_t chosen = 0;
+    if (options && options->sheet) {
+        chosen = choose_sheet(wb, options->sheet, sink);
+        if (chosen < 0) return st_format;
+        std::memcpy(wb->first_sheet_id, wb->sheets[chosen].id, sizeof wb->first_sheet_id);
+    }
+    if (info && wb->sheet_count > 0) {
+        info->count = (int32_t)wb->sheet_count;
+        info->index = chosen;
+        info->active = wb->active_tab < (int32_t)wb->sheet_count ? wb->active_tab : 0;
+        info->read_hidden = wb->sheets[chosen].hidden != 0;
+        std::memcpy(info->name, wb->sheets[chosen].name, sizeof info->name);
+        std::memcpy(info->active_name, wb->sheets[info->active].name, sizeof info->active_name);
+    }
     if (zip_read_part(&zip, "xl/_rels/workbook.xml.rels", &relationship_handlers, wb, sink, true) != 0)
         return st_format;
     if (wb->relationship_count == 0 || !wb->has_sheet_target) {
@@ -80,6 +135,13 @@ Status read_workbook(Table *table, const uint8_t *bytes, size_t length, MessageS
 
 Status lbl_table_load_xlsx_bytes(Table *table, const uint8_t *bytes, size_t length, char *message,
                                  size_t message_size) {
+    return lbl_table_load_xlsx_bytes_ex(table, bytes, length, nullptr, nullptr, message, message_size);
+}
+
+Status lbl_table_load_xlsx_bytes_ex(Table *table, const uint8_t *bytes, size_t length,
+                                    const ReadOptions *options, SheetInfo *info, char *message,
+                                    size_t message_size) {
+    if (info) std::memset(info, 0, sizeof *info);
     if (!table || !bytes) return st_invalid;
     std::memset(table, 0, sizeof *table);
     MessageSink sink;
@@ -102,7 +164,13 @@ Status lbl_table_load_xlsx_bytes(Table *table, const uint8_t *bytes, size_t leng
     }
     workbook_state_init(wb, &sink);
     sheet_state_init(sheet, &sink, wb);
-    Status status = read_workbook(table, bytes, length, &sink, wb, sheet);
+    if (options) {
+        wb->keep_format_codes = options->as_shown != 0;
+        sheet->wanted_header_row = options->header_row > 0 ? options->header_row - 1 : -1;
+        sheet->decimal_comma = options->decimal_comma != 0;
+        sheet->as_shown = options->as_shown != 0;
+    }
+    Status status = read_workbook(table, bytes, length, &sink, wb, sheet, options, info);
     sheet_state_free(sheet);
     workbook_state_free(wb);
     std::free(sheet);

@@ -1,5 +1,6 @@
 // Reading an .xlsx workbook held in memory into a Table: the first sheet of
-// the workbook, whatever its name or visibility.
+// the workbook, whatever its name or visibility, or the sheet the caller
+// chooses.
 #pragma once
 
 #include <cstddef>
@@ -16,3 +17,30 @@ struct Table;
 // failure the table is left empty.
 Status lbl_table_load_xlsx_bytes(Table *table, const uint8_t *bytes, size_t length, char *message,
                                  size_t message_size);
+
+// What a caller may ask of a read beyond the defaults (all zero: the first
+// sheet, the first row with a value as the header, numbers as plain text).
+struct ReadOptions {
+    const char *sheet;      // a sheet name, else a number from 1; null = first
+    int32_t header_row;     // row of the column names, from 1; <= 0 = first with a value
+    int32_t decimal_comma;  // number cells written with a decimal comma
+    int32_t as_shown;       // number cells as their number format shows them
+};
+
+// Which sheet a workbook read took, for telling the user.
+struct SheetInfo {
+    int32_t count;          // sheets in the workbook; 0 when nothing was read
+    int32_t index;          // the sheet read, from 0
+    int32_t active;         // the sheet the workbook opens on, from 0
+    int32_t read_hidden;    // the sheet read is hidden
+    char name[128];         // the sheet read
+    char active_name[128];  // the sheet the workbook opens on
+};
+
+// lbl_table_load_xlsx_bytes with options (null for the defaults) and the
+// sheet information (optional; cleared first). A sheet name that is not
+// there, or a number beyond the sheets, is refused (st_format) listing the
+// sheets; so is a header row that is empty.
+Status lbl_table_load_xlsx_bytes_ex(Table *table, const uint8_t *bytes, size_t length,
+                                    const ReadOptions *options, SheetInfo *info, char *message,
+                                    size_t message_size);
