@@ -94,8 +94,13 @@ TEST(Zpl, TextFields) {
     EXPECT_EQ(body(zpl(t, tbl.get())), "^FO8,16" + a0 + "^FH_^FD50% off_5Fnow _7E 3_5E2^FS\n");
 
     // A width makes a field block of 2 lines, no spacing, left-justified.
+    o->width_mm = 40.0f;
+    EXPECT_EQ(body(zpl(t, tbl.get())), "^FO8,16" + a0 + "^FB320,2,0,L^FH_^FD50% off_5Fnow _7E 3_5E2^FS\n");
+    // Too long for its two lines, the field carries the lines the preview
+    // shows, broken where it breaks them and ending in the ellipsis, so the
+    // printer has nothing left over to run across its last line.
     o->width_mm = 20.0f;
-    EXPECT_EQ(body(zpl(t, tbl.get())), "^FO8,16" + a0 + "^FB160,2,0,L^FH_^FD50% off_5Fnow _7E 3_5E2^FS\n");
+    EXPECT_EQ(body(zpl(t, tbl.get())), "^FO8,16" + a0 + "^FB160,2,0,L^FH_^FD50%\\&off_5Fnow...^FS\n");
     o->max_lines = 3;
     o->align = align_center;
     EXPECT_NE(body(zpl(t, tbl.get())).find("^FB160,3,0,C"), std::string::npos);

@@ -92,6 +92,11 @@ int lbl_template_bind_placeholders(Template *t, const Table *table) {
     return bound > 0 ? 0 : 1;
 }
 
+int32_t lbl_rotation_normal(int32_t rotation) {
+    const int32_t r = (rotation / 90) * 90 % 360;
+    return r < 0 ? r + 360 : r;
+}
+
 int32_t lbl_template_width_dots(const Template *t) {
     return t ? lbl_mm_dots(t->width_mm, t->dpi) : 0;
 }
@@ -178,6 +183,7 @@ TemplateObject *price_object(Template *t, const LayoutFrame &f, float x, float y
                              float size) {
     TemplateObject *o = text_object(t, f.price_col, "{Price}", x, y, width, size);
     o->bold = 1;
+    o->fit = fit_whole;
     o->align = align_right;
     return o;
 }
