@@ -437,7 +437,7 @@ TEST(RenderRow, LayoutsRenderEveryRowOfAFixtureOnEverySize) {
                     // The EAN-13 symbol does not fit the jewelry tail; everything else renders.
                     if (r.st != st_ok) {
                         EXPECT_EQ(r.st, st_range) << size->id << " " << lbl_layout_id_at(l);
-                        EXPECT_NE(explain(t, table.get(), row, r.st).find("symbol for this value"), std::string::npos);
+                        EXPECT_NE(explain(t, table.get(), row, r.st).find("symbol for this value"), std::string::npos) << explain(t, table.get(), row, r.st) << size->id << lbl_layout_id_at(l) << dpi;
                         continue;
                     }
                     EXPECT_EQ(r.bm.width, lbl_template_width_dots(&t));

@@ -50,7 +50,7 @@ Status write_text(const Template *t, const TemplateObject *o, const Table *table
     if (fit != st_ok) return fit;
     const int32_t s = lay.px;
     const int32_t x = lbl_mm_dots(o->x_mm, t->dpi);
-    const int32_t y = lbl_mm_dots(o->y_mm, t->dpi);
+    const int32_t y = lbl_mm_dots(o->y_mm, t->dpi) + lay.drop;
     int32_t w = o->width_mm > 0.0f ? lbl_mm_dots(o->width_mm, t->dpi) : 0;
     if (w <= 0 && lay.shortened) w = lay.box_width;
     const int32_t lines = lay.max_lines;

@@ -2,6 +2,7 @@
 // drawing and word wrapping over the generated glyph tables.
 #include "render/font.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -153,6 +154,28 @@ int32_t lbl_text_width(const char *text, int32_t px) {
         p += d.len;
     }
     return width > INT32_MAX ? INT32_MAX : (int32_t)width;
+}
+
+void lbl_text_ink_span(const char *text, int32_t px, int32_t *left, int32_t *right) {
+    int64_t lo = 0, hi = 0, pen = 0;
+    bool any = false;
+    const int row = font_size_row(px);
+    const unsigned char *p = (const unsigned char *)(text ? text : "");
+    while (*p) {
+        const Decoded d = decode_utf8(p);
+        p += d.len;
+        if (is_line_break(d)) continue;
+        const GlyphRecord &g = glyph(row, drawn_code_point(d));
+        if (g.width > 0 && g.height > 0) {
+            const int64_t a = pen + g.x_offset, b = a + g.width;
+            lo = any ? std::min(lo, a) : a;
+            hi = any ? std::max(hi, b) : b;
+            any = true;
+        }
+        pen += g.advance;
+    }
+    if (left) *left = (int32_t)std::max<int64_t>(lo, INT32_MIN);
+    if (right) *right = (int32_t)std::min<int64_t>(hi, INT32_MAX);
 }
 
 void lbl_text_dots_sink(Canvas *canvas, int32_t px, uint32_t cp, int32_t x, int32_t y, bool double_strike) {

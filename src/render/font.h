@@ -67,6 +67,10 @@ int32_t lbl_text_bad_glyphs(const char *text);
 // anything unprintable measures as the question mark.
 int32_t lbl_text_width(const char *text, int32_t px);
 
+// Columns the ink of a one-line text covers, relative to the pen start:
+// [*left, *right), *left negative when the first glyph reaches back before
+// the pen; both 0 for a text without ink.
+void lbl_text_ink_span(const char *text, int32_t px, int32_t *left, int32_t *right);
 // GlyphSink that draws the pre-rendered glyph on the canvas's bitmap.
 void lbl_text_dots_sink(Canvas *canvas, int32_t px, uint32_t cp, int32_t x, int32_t y,
                         bool double_strike);

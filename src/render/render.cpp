@@ -129,7 +129,7 @@ Status draw_text(Canvas *label, const Template *t, const TemplateObject *o, cons
         // Every glyph of line k lies within the line's band [k * lh,
         // (k + 1) * lh) (ascent and descent are the size's extremes), so
         // clipping to the whole box equals clipping to the lines drawn.
-        const int64_t bx = dots(o->x_mm, t->dpi), by = dots(o->y_mm, t->dpi);
+        const int64_t bx = dots(o->x_mm, t->dpi), by = static_cast<int64_t>(dots(o->y_mm, t->dpi)) + lay.drop;
         ClippedCanvas c = clipped(label, bx, by, bw, scratch_h);
         if (!value[0]) return st_ok;
         if (lay.shortened) {
@@ -143,11 +143,11 @@ Status draw_text(Canvas *label, const Template *t, const TemplateObject *o, cons
                                      static_cast<int32_t>(by + ascent), px, bw, value, bold, max_lines);
             return st_ok;
         }
-        int64_t x = 0;
+        int64_t x = -lay.nudge;
         if (o->align == align_right) {
-            x = bw - tw;
+            x += bw - tw;
         } else if (o->align == align_center) {
-            x = (bw - tw) / 2;
+            x += (bw - tw) / 2;
         }
         // A pen start beyond int32 (a text of some hundred million
         // characters) takes the boxed way below.
@@ -174,11 +174,11 @@ Status draw_text(Canvas *label, const Template *t, const TemplateObject *o, cons
             lines = lbl_text_draw_wrapped_to(canvas_draw_glyph, &scratch, 0, ascent, px, bw, value, bold,
                                              max_lines);
         } else {
-            int32_t x = 0;
+            int32_t x = -lay.nudge;
             if (o->align == align_right) {
-                x = bw - tw;
+                x += bw - tw;
             } else if (o->align == align_center) {
-                x = (bw - tw) / 2;
+                x += (bw - tw) / 2;
             }
             lbl_text_draw_to(canvas_draw_glyph, &scratch, x, ascent, px, value, bold);
         }
@@ -187,7 +187,7 @@ Status draw_text(Canvas *label, const Template *t, const TemplateObject *o, cons
     const int32_t th = clamp_dots(static_cast<int64_t>(lines) * lh);
 
     int32_t x = dots(o->x_mm, t->dpi);
-    const int32_t y = dots(o->y_mm, t->dpi);
+    const int32_t y = clamp_dots(static_cast<int64_t>(dots(o->y_mm, t->dpi)) + lay.drop);
     if (is_turned(rotation) && bw > th) {
         if (o->align == align_center) {
             x += (bw - th) / 2;
@@ -208,10 +208,13 @@ int32_t human_readable_height(int32_t bh, int32_t *hpx) {
     return *hpx > t ? t : lbl_text_height(*hpx);
 }
 
-// Length of the room a barcode runs along: the label's height when turned,
-// else its width.
-int32_t barcode_room(int32_t label_w, int32_t label_h, int32_t rotation) {
-    return is_turned(rotation) ? label_h : label_w;
+// Length of the room a barcode runs along: from its box's top to the
+// label's bottom edge when turned, else from its box's left to the right
+// edge.
+int32_t barcode_room(const Template *t, const TemplateObject *o, int32_t label_w, int32_t label_h,
+                     int32_t rotation) {
+    if (is_turned(rotation)) return clamp_dots(static_cast<int64_t>(label_h) - std::max(dots(o->y_mm, t->dpi), 0));
+    return clamp_dots(static_cast<int64_t>(label_w) - std::max(dots(o->x_mm, t->dpi), 0));
 }
 
 // Marks modules [first, end) of the pattern that are bars in a one-dot-high
@@ -359,20 +362,47 @@ Status lbl_text_layout(const Template *t, const TemplateObject *o, const char *v
     out->px = px;
     out->box_width = bw;
     out->max_lines = L;
-    if (!value[0] || lbl_text_width(value, px) <= bw) return st_ok;
+    if (!value[0]) return st_ok;
 
     if (o->fit == fit_whole) {
-        // The font's smaller sizes, largest first, down to 60 % of the size.
+        // Whole means every glyph's ink inside the box where the alignment
+        // puts the line (the second strike of bold type, one dot to the
+        // right, may touch the edge as it always has). A line whose last
+        // glyph reaches beyond its advance moves left by the dots that would
+        // otherwise be cut at the box's right edge.
+        const int32_t strike = 0;
+        auto whole = [&](int32_t size) {
+            const int32_t tw = lbl_text_width(value, size);
+            int64_t x = 0;
+            if (o->align == align_right) {
+                x = static_cast<int64_t>(bw) - tw;
+            } else if (o->align == align_center) {
+                x = (static_cast<int64_t>(bw) - tw) / 2;
+            }
+            int32_t left = 0, right = 0;
+            lbl_text_ink_span(value, size, &left, &right);
+            const int64_t moved = std::min<int64_t>(x, static_cast<int64_t>(bw) - right - strike);
+            out->nudge = static_cast<int32_t>(std::max<int64_t>(x - moved, 0));
+            return tw <= bw && moved + left >= 0;
+        };
+        if (whole(px)) return st_ok;
+        // The font's smaller sizes, largest first, down to 55 % of the size:
+        // three of the table's steps below the common sizes, and a price
+        // still reads as the label's largest text.
         for (int r = font_size_row(px) - 1; r >= 0; r--) {
             const int32_t smaller = lbl_font_sizes[r].pixels;
-            if (smaller * 10 < px * 6) break;
-            if (lbl_text_width(value, smaller) <= bw) {
+            if (smaller * 20 < px * 11) break;
+            if (whole(smaller)) {
                 out->px = smaller;
+                if (lbl_rotation_normal(o->rotation) == 0)
+                    out->drop = (lbl_text_height(px) - lbl_text_height(smaller)) / 2;
                 return st_ok;
             }
         }
+        out->nudge = 0;
         return st_range;
     }
+    if (lbl_text_width(value, px) <= bw) return st_ok;
 
     // The start of the last line the limit allows; the text fits when that
     // line holds all that is left.
@@ -434,7 +464,7 @@ Status lbl_barcode_geometry(const Template *t, const TemplateObject *o, const Ba
     g.module = dots(o->module_mm, t->dpi);
     if (g.module <= 0) return st_range;
     const int64_t length = static_cast<int64_t>(pat->module_count) * g.module;
-    if (length > barcode_room(label_w, label_h, g.rotation)) return st_range;
+    if (length > barcode_room(t, o, label_w, label_h, g.rotation)) return st_range;
     g.length = static_cast<int32_t>(length);
     g.bar_height = dots(o->size_mm, t->dpi);
     if (g.bar_height < dots(2.0f, t->dpi)) return st_range;
@@ -454,6 +484,10 @@ Status lbl_barcode_geometry(const Template *t, const TemplateObject *o, const Ba
         const int32_t by = dots(o->height_mm, t->dpi);
         g.y += std::max(by - (turned ? g.length : g.depth), 0) / 2;
     }
+    // The bars, their quiet zones and the text under them stay on the label.
+    if (g.x < 0 || g.y < 0 || static_cast<int64_t>(g.x) + (turned ? g.depth : g.length) > label_w ||
+        static_cast<int64_t>(g.y) + (turned ? g.length : g.depth) > label_h)
+        return st_range;
     *out = g;
     return st_ok;
 }
@@ -567,13 +601,34 @@ bool explain_object(const Template *t, const TemplateObject *o, const char *valu
         return true;
     }
     const int64_t length = static_cast<int64_t>(pat.module_count) * md;
-    const int32_t room = barcode_room(label_w, label_h, lbl_rotation_normal(o->rotation));
-    if (length <= room) return false;
+    const int32_t room = barcode_room(t, o, label_w, label_h, lbl_rotation_normal(o->rotation));
+    if (length > room) {
+        char have[48], fits[48];
+        format_mm(have, sizeof have, length, t->dpi);
+        format_mm(fits, sizeof fits, room, t->dpi);
+        const char *name = sym == sym_code128 ? "Code 128" : lbl_sym_name(sym);
+        std::snprintf(buf, size, lbl_text(msg_bc_too_wide), name, have, fits);
+        return true;
+    }
+    BarcodeGeometry g;
+    if (lbl_barcode_geometry(t, o, &pat, label_w, label_h, &g) != st_range) return false;
+    // Long enough room along the bars, but the bars with their text run off
+    // the label across them.
+    const bool turned = is_turned(lbl_rotation_normal(o->rotation));
+    const int32_t start = turned ? dots(o->x_mm, t->dpi) : dots(o->y_mm, t->dpi);
+    const int32_t across = turned ? label_w : label_h;
+    const int32_t bh = dots(o->size_mm, t->dpi);
+    if (bh < dots(2.0f, t->dpi)) return false;
+    int32_t hpx = 0;
+    const int64_t depth = static_cast<int64_t>(bh) + (pat.guard_count > 0 ? 3 * md : 0) +
+                          (o->human_readable && pat.text_length != 0 ? human_readable_height(bh, &hpx) : 0);
     char have[48], fits[48];
-    format_mm(have, sizeof have, length, t->dpi);
-    format_mm(fits, sizeof fits, room, t->dpi);
-    const char *name = sym == sym_code128 ? "Code 128" : lbl_sym_name(sym);
-    std::snprintf(buf, size, lbl_text(msg_bc_too_wide), name, have, fits);
+    format_mm(have, sizeof have, depth, t->dpi);
+    format_mm(fits, sizeof fits, std::max<int64_t>(across - std::max(start, 0), 0), t->dpi);
+    std::snprintf(buf, size,
+                  "the barcode with its text is %s mm deep; the label has room for %s mm there; "
+                  "choose a larger label (--size)",
+                  have, fits);
     return true;
 }
 

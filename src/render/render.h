@@ -21,6 +21,10 @@ struct TextLayout {
     int32_t px;          // font size the text is drawn at
     int32_t box_width;   // dots; the label's width when the object gives none
     int32_t max_lines;   // line limit (2 when the object gives none)
+    int32_t nudge;       // dots a one-line text moves left, so the ink of its last
+                         // glyph (struck twice when bold) stays in the box
+    int32_t drop;        // dots the text moves down: a smaller size sits in the middle
+                         // of the line the object's own size would take (unturned only)
     int32_t shortened;   // 1: cut at the line limit, the last line ends in the ellipsis
     int32_t last_start;  // shortened: byte offset of the last shown line in the value
     int32_t last_length; // shortened: bytes of the value kept on that line
@@ -28,7 +32,7 @@ struct TextLayout {
 };
 
 // Lays out a text object's value. A fit_whole text that is wider than its
-// box steps down through the smaller font sizes, no further than 60 % of
+// box steps down through the smaller font sizes, no further than 55 % of
 // its own, to the largest that holds it on one line; st_range when none
 // does. A wrapping text that does not fit its line limit (or one line that
 // does not fit its box) is shortened: its last shown line keeps the longest
