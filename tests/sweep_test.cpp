@@ -370,3 +370,53 @@ TEST(Sweep, CheckEqualsJobAndPrintedLabelsKeepTheirPromise) {
     std::printf("%d labels checked, %d refusals, %d names shortened, %d prices stepped down, %zu barcodes read\n",
                 printable, refused, shortened, stepped, zbar.size());
 }
+
+// The verdicts in their own words, and the ZPL job drawing a stepped-down
+// price at the preview's size.
+TEST(RowVerdict, SentencesAndTheZplSizeOfAPriceThatStepsDown) {
+    TestTable tbl({"Name", "Price"}, {{"Tea", "CHF 1249.00"}, {"Rice", "9.99"}, {"Oats", "CHF 1'249'999.00"}});
+    Template t;
+    lbl_template_init(&t, "2x1", 203, 50.8f, 25.4f);
+    ASSERT_EQ(lbl_template_apply(&t, "price", tbl.get()), 0);
+    char why[480];
+
+    // DYMO LabelWriters take 300 dpi only: refused before any row.
+    EXPECT_EQ(lbl_job_setup_verdict(proto_dymo_lw, &t, nullptr, why, sizeof why), st_range);
+    EXPECT_NE(std::string(why).find("DYMO LabelWriters print at 300 dpi"), std::string::npos) << why;
+    EXPECT_EQ(lbl_job_setup_verdict(proto_zpl, &t, nullptr, why, sizeof why), st_ok);
+
+    EXPECT_EQ(lbl_job_row_verdict(proto_zpl, &t, tbl.get(), 0, nullptr, why, sizeof why), st_ok);
+    EXPECT_EQ(lbl_job_row_verdict(proto_zpl, &t, tbl.get(), 2, nullptr, why, sizeof why), st_range);
+    EXPECT_EQ(std::string(why), "\"CHF 1'249'999.00\" does not fit on one line of its box, not even in smaller "
+                                "type; choose a larger label (--size) or a shorter price");
+
+    // The price's size is 60 px; "CHF 1249.00" is 310 dots wide there, the
+    // box 183, and the first smaller size it fits is 34 px (176 dots). "9.99"
+    // keeps 60 px.
+    ASSERT_EQ(lbl_font_px_snap(203 * t.objects[1].size_mm / 25.4f), 60);
+    ASSERT_EQ(lbl_mm_dots(t.objects[1].width_mm, 203), 183);
+    uint8_t *data = nullptr;
+    size_t length = 0;
+    ASSERT_EQ(lbl_write_job_bytes_ex(proto_zpl, &t, tbl.get(), 0, 2, nullptr, &data, &length), st_ok);
+    const std::string zpl(reinterpret_cast<char *>(data), length);
+    std::free(data);
+    const size_t second = zpl.find("^XA", 1);
+    EXPECT_NE(zpl.substr(0, second).find("^A0N,34,18^FB183,2,0,R^FH_^FDCHF 1249.00^FS"), std::string::npos) << zpl;
+    EXPECT_NE(zpl.substr(second).find("^A0N,60,33^FB183,2,0,R^FH_^FD9.99^FS"), std::string::npos) << zpl;
+    // The preview draws it on one line of the 34 px font.
+    Template price = t;
+    price.object_count = 1;
+    price.objects[0] = t.objects[1];
+    Bitmap bm;
+    ASSERT_EQ(lbl_render_row(&price, tbl.get(), 0, &bm), st_ok);
+    const Ink ink = ink_of(bm);
+    lbl_bitmap_free(&bm);
+    const Box b = box_of(ink);
+    Canvas free_text;
+    ASSERT_EQ(canvas_create(&free_text, 1000, 200, 0.0f), st_ok);
+    lbl_text_draw(&free_text, 10, 100, 34, "CHF 1249.00", true);
+    const Box f = box_of(ink_of(free_text.bitmap));
+    lbl_bitmap_free(&free_text.bitmap);
+    EXPECT_EQ(b.y1 - b.y0, f.y1 - f.y0);
+    EXPECT_EQ(b.x1 - b.x0, f.x1 - f.x0);
+}
