@@ -234,3 +234,19 @@ TEST(CheckCommand, ShortenedNamesAreNotedAndPrintAsShown) {
     EXPECT_NE(zpl.find("^FH_^FDOrganic whole milk,\\&extra creamy...^FS\n"), std::string::npos) << zpl;
     EXPECT_NE(zpl.find("^FH_^FDTea^FS\n"), std::string::npos) << zpl;
 }
+
+// A row the job leaves out (quantity 0) cannot fail the check either.
+TEST(CheckCommand, RowsTheJobSkipsAreNotChecked) {
+    const std::string csv = write_file("skipped.csv", "Name,Price,Qty\nTea,1.00,1\n\xCE\xA6\xCE\xB1,2.00,0\n");
+    const RunResult r = tagmint({"check", "--csv", csv, "--quantity-column", "Qty"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("  quantity: 1 labels from 2 rows, 1 skipped\nall 2 rows render\n"), std::string::npos) << r.out;
+    const std::string out = write_file("skipped.zpl", "");
+    EXPECT_EQ(tagmint({"job", "--csv", csv, "--quantity-column", "Qty", "--out", out}).status, 0);
+    // Printed, the same row is refused by both.
+    const RunResult all = tagmint({"check", "--csv", csv});
+    EXPECT_EQ(all.status, 3);
+    const RunResult job = tagmint({"job", "--csv", csv, "--out", out});
+    EXPECT_EQ(job.status, 3);
+    EXPECT_NE(job.err.find("row 2: "), std::string::npos) << job.err;
+}

@@ -47,6 +47,8 @@ int cmd_check(const CliOptions *opts) {
         problems = table.rows;
     } else {
         for (int32_t row = 0; row < table.rows; row++) {
+            // A row the job leaves out (quantity 0) cannot stop it.
+            if (lbl_row_copies(&table, row, &jo, nullptr, 0) == 0) continue;
             if (lbl_job_row_verdict(proto, &t, &table, row, &jo, why, sizeof why) != st_ok) {
                 std::printf("  row %d: %s\n", row, why);
                 problems++;

@@ -38,6 +38,7 @@ void explain_failure(Protocol proto, const Template *t, const Table *table, int3
     const int64_t end = static_cast<int64_t>(first) + count;
     for (int64_t r = first; r < end && r < table->rows; ++r) {
         const int32_t row = static_cast<int32_t>(r);
+        if (lbl_row_copies(table, row, jo, nullptr, 0) == 0) continue;  // left out of the job
         if (lbl_job_row_verdict(proto, t, table, row, jo, why, sizeof why) == st_ok) continue;
         std::snprintf(out, out_size, "row %d: %s", row + 1, why);
         return;
