@@ -62,8 +62,10 @@ struct BarcodeGeometry {
 };
 
 // The geometry of an encoded barcode object on a label of label_w x
-// label_h dots. st_range for a module below one dot, a symbol longer than
-// the label along its direction, or bars shorter than 2 mm.
+// label_h dots. st_range for a module below one dot, a symbol (quiet zones
+// included) longer than the room from its box's edge to the label's edge
+// along its direction, bars shorter than 2 mm, or a block (bars, quiet
+// zones and text) that would leave the label.
 Status lbl_barcode_geometry(const Template *t, const TemplateObject *o, const BarcodePattern *pat,
                             int32_t label_w, int32_t label_h, BarcodeGeometry *out);
 
