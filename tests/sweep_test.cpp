@@ -420,3 +420,45 @@ TEST(RowVerdict, SentencesAndTheZplSizeOfAPriceThatStepsDown) {
     EXPECT_EQ(b.y1 - b.y0, f.y1 - f.y0);
     EXPECT_EQ(b.x1 - b.x0, f.x1 - f.x0);
 }
+
+// A barcode turned -90 degrees, or with a module below one dot: the printer
+// and the preview agree because both take lbl_barcode_geometry.
+TEST(RowVerdict, ZplBarcodeFieldStartsWhereThePreviewDrawsTheBars) {
+    TestTable tbl({"Code"}, {{"ABC-123"}});
+    for (int32_t rotation : {0, 90, -90, 270, 180}) {
+        Template t;
+        lbl_template_init(&t, "test", 203, 50.8f, 50.8f);
+        TemplateObject *o = lbl_template_add(&t, kind_barcode);
+        o->symbology = sym_code128;
+        o->x_mm = 3.0f;
+        o->y_mm = 2.0f;
+        o->size_mm = 10.0f;
+        o->human_readable = 0;
+        o->column = 0;
+        o->rotation = rotation;
+        Bitmap bm;
+        ASSERT_EQ(lbl_render_row(&t, tbl.get(), 0, &bm), st_ok) << rotation;
+        const Box bars = box_of(ink_of(bm));
+        lbl_bitmap_free(&bm);
+        uint8_t *data = nullptr;
+        size_t length = 0;
+        ASSERT_EQ(lbl_write_job_bytes_ex(proto_zpl, &t, tbl.get(), 0, 1, nullptr, &data, &length), st_ok);
+        const std::string zpl(reinterpret_cast<char *>(data), length);
+        std::free(data);
+        int x = -1, y = -1;
+        const size_t at = zpl.find("^FO");
+        ASSERT_EQ(std::sscanf(zpl.c_str() + at, "^FO%d,%d^BY2,", &x, &y), 2) << zpl;
+        EXPECT_EQ(x, bars.x0) << rotation;
+        EXPECT_EQ(y, bars.y0) << rotation;
+        const char letter = lbl_rotation_normal(rotation) == 90    ? 'R'
+                            : lbl_rotation_normal(rotation) == 180 ? 'I'
+                            : lbl_rotation_normal(rotation) == 270 ? 'B'
+                                                                    : 'N';
+        EXPECT_NE(zpl.find(std::string("^BC") + letter + ","), std::string::npos) << zpl;
+
+        // A module of 0.01 mm is no dot at all: both refuse.
+        o->module_mm = 0.01f;
+        EXPECT_EQ(lbl_render_row(&t, tbl.get(), 0, &bm), st_range);
+        EXPECT_EQ(lbl_write_job_bytes_ex(proto_zpl, &t, tbl.get(), 0, 1, nullptr, &data, &length), st_range);
+    }
+}
