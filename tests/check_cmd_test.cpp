@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -161,3 +162,91 @@ TEST(CheckCommand, UnusableInputs) {
 }
 
 }  // namespace
+
+// What check passes, job builds; what check refuses, job refuses with the
+// same sentence for the first refused row (job counts rows from 1).
+TEST(CheckCommand, PassesExactlyWhatTheJobBuilds) {
+    const std::string long_name = "Organic whole milk, extra creamy family pack of two litres in a glass bottle";
+    const std::string csv = write_file("promise.csv", "Name,Price,Barcode\n"
+                                                      "Tea,9.99,ABC-123\n\"" +
+                                                          long_name + "\",\"CHF 1249.00\",12345678\n"
+                                                          "Rice,\"CHF 1'249'999.00\",X1\n");
+    const std::string out = write_file("promise.job", "");
+    const struct {
+        std::vector<std::string> options;
+        int status;          // check's and job's exit status
+        std::string refusal; // the first refused row's line in check, "" when all pass
+    } cases[] = {
+        {{}, 3, "  row 2: \"CHF 1'249'999.00\" does not fit on one line of its box, not even in smaller type; "
+                "choose a larger label (--size) or a shorter price"},
+        {{"--size", "2.25x1.25", "--layout", "name"}, 0, ""},
+        {{"--layout", "price-barcode", "--module", "0.05"}, 3,
+         "  row 0: a barcode module of 0.05 mm is less than one printer dot at 203 dpi; give --module 0.13 or more"},
+        {{"--layout", "price-barcode", "--module", "0.05", "--proto", "tspl"}, 3,
+         "  row 0: a barcode module of 0.05 mm is less than one printer dot at 203 dpi; give --module 0.13 or more"},
+        {{"--layout", "barcode", "--size", "1.25x2.25", "--proto", "dymo-lw", "--dpi", "300"}, 0, ""},
+        {{"--layout", "barcode", "--size", "1x2", "--module", "0.6"}, 3,
+         "  row 0: The Code 128 symbol for this value is 82.6 mm long; the label has room for 44.8 mm."},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> check = {"check", "--csv", csv}, job = {"job", "--csv", csv, "--out", out};
+        check.insert(check.end(), c.options.begin(), c.options.end());
+        job.insert(job.end(), c.options.begin(), c.options.end());
+        const RunResult rc = tagmint(check), rj = tagmint(job);
+        std::string what;
+        for (const std::string &o : c.options) what += o + " ";
+        EXPECT_EQ(rc.status, c.status) << what << rc.out;
+        EXPECT_EQ(rj.status, c.status) << what << rj.err;
+        if (c.refusal.empty()) {
+            EXPECT_NE(rc.out.find("all 3 rows render\n"), std::string::npos) << what << rc.out;
+            continue;
+        }
+        size_t at = rc.out.find("  row ");
+        while (at != std::string::npos && rc.out.compare(rc.out.find(':', at), 8, ": note: ") == 0)
+            at = rc.out.find("  row ", at + 1);
+        ASSERT_NE(at, std::string::npos) << what << rc.out;
+        EXPECT_EQ(rc.out.substr(at, rc.out.find('\n', at) - at), c.refusal) << what;
+        // "  row N: why" in check is "row N+1: why" after the protocol in job.
+        const size_t colon = c.refusal.find(':');
+        const int row = std::stoi(c.refusal.substr(6, colon - 6));
+        EXPECT_NE(rj.err.find(": row " + std::to_string(row + 1) + c.refusal.substr(colon) + "\n"), std::string::npos)
+            << what << rj.err;
+    }
+}
+
+// A name cut at its line limit is a note, not a refusal; the ZPL job gets
+// the lines the preview shows, ending in the ellipsis.
+TEST(CheckCommand, ShortenedNamesAreNotedAndPrintAsShown) {
+    const std::string csv =
+        write_file("names.csv", "Name,Price\n"
+                                "Tea,1.00\n"
+                                "\"Organic whole milk, extra creamy family pack of two litres in a glass bottle\",2.00\n");
+    const RunResult r = tagmint({"check", "--csv", csv});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("  row 1: note: Name shortened to fit the label: \"Organic whole milk, extra creamy...\"\n"
+                         "all 2 rows render\n"),
+              std::string::npos)
+        << r.out;
+    const std::string out = write_file("names.zpl", "");
+    ASSERT_EQ(tagmint({"job", "--csv", csv, "--out", out}).status, 0);
+    std::ifstream f(out, std::ios::binary);
+    const std::string zpl((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_NE(zpl.find("^FH_^FDOrganic whole milk,\\&extra creamy...^FS\n"), std::string::npos) << zpl;
+    EXPECT_NE(zpl.find("^FH_^FDTea^FS\n"), std::string::npos) << zpl;
+}
+
+// A row the job leaves out (quantity 0) cannot fail the check either.
+TEST(CheckCommand, RowsTheJobSkipsAreNotChecked) {
+    const std::string csv = write_file("skipped.csv", "Name,Price,Qty\nTea,1.00,1\n\xCE\xA6\xCE\xB1,2.00,0\n");
+    const RunResult r = tagmint({"check", "--csv", csv, "--quantity-column", "Qty"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("  quantity: 1 labels from 2 rows, 1 skipped\nall 2 rows render\n"), std::string::npos) << r.out;
+    const std::string out = write_file("skipped.zpl", "");
+    EXPECT_EQ(tagmint({"job", "--csv", csv, "--quantity-column", "Qty", "--out", out}).status, 0);
+    // Printed, the same row is refused by both.
+    const RunResult all = tagmint({"check", "--csv", csv});
+    EXPECT_EQ(all.status, 3);
+    const RunResult job = tagmint({"job", "--csv", csv, "--out", out});
+    EXPECT_EQ(job.status, 3);
+    EXPECT_NE(job.err.find("row 2: "), std::string::npos) << job.err;
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -174,21 +175,52 @@ TEST(RenderRow, LongTextWrapsToTheLineLimitOrIsClipped) {
     EXPECT_LT(b2.y1, 2 * lh);    // but no third
     EXPECT_LE(b2.x1, 199);       // within the box width
 
-    one.o->max_lines = 1;
-    Rendered one_line(one.t, nullptr, 0);
-    ASSERT_EQ(one_line.st, st_ok);
-    Ink b1 = ink_box(one_line.bm);
-    EXPECT_LT(b1.y1, lh);
-    EXPECT_LE(b1.x1, 199);
-    EXPECT_GE(b1.x1, 190);  // cut at the box's right edge
-
-    // Right-aligned, the same line is cut on the left and ends at the box edge.
-    one.o->align = align_right;
-    Rendered right(one.t, nullptr, 0);
-    Ink br = ink_box(right.bm);
-    EXPECT_LE(br.x0, 3);
-    EXPECT_LE(br.x1, 199);
-    EXPECT_GE(br.x1, 190);
+    // One line: the words that fit with room for the ellipsis, then "..."
+    // (the font has no single-character ellipsis), drawn exactly as that
+    // shorter text would be.
+    const std::string text = value;
+    // The longest run of whole words from `from` that fits `room` dots.
+    auto words_fitting = [&](size_t from, const std::string &tail) {
+        std::string kept;
+        for (size_t end = text.find(' ', from); ; end = text.find(' ', end + 1)) {
+            const std::string run = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+            if (lbl_text_width((run + tail).c_str(), px) > 200) break;
+            kept = run;
+            if (end == std::string::npos) break;
+        }
+        return kept;
+    };
+    const std::string kept = words_fitting(0, "...");
+    ASSERT_FALSE(kept.empty());
+    for (int32_t align : {align_left, align_right}) {
+        one.o->align = align;
+        one.o->max_lines = 1;
+        std::strcpy(one.o->text, value);
+        Rendered one_line(one.t, nullptr, 0);
+        ASSERT_EQ(one_line.st, st_ok);
+        Ink b1 = ink_box(one_line.bm);
+        EXPECT_LT(b1.y1, lh);
+        EXPECT_LE(b1.x1, 199);
+        std::strcpy(one.o->text, (kept + "...").c_str());
+        Rendered expected(one.t, nullptr, 0);
+        ASSERT_EQ(expected.st, st_ok);
+        EXPECT_TRUE(std::equal(one_line.bm.bits, one_line.bm.bits + one_line.bm.stride * one_line.bm.height,
+                               expected.bm.bits))
+            << "align " << align;
+    }
+    // Two lines: the second ends in the ellipsis, within the box.
+    one.o->align = align_left;
+    one.o->max_lines = 2;
+    std::strcpy(one.o->text, value);
+    Rendered cut(one.t, nullptr, 0);
+    ASSERT_EQ(cut.st, st_ok);
+    const std::string first = words_fitting(0, "");
+    const std::string second = words_fitting(first.size() + 1, "...");
+    std::strcpy(one.o->text, (first + " " + second + "...").c_str());
+    Rendered expected(one.t, nullptr, 0);
+    EXPECT_TRUE(std::equal(cut.bm.bits, cut.bm.bits + cut.bm.stride * cut.bm.height, expected.bm.bits))
+        << first << " / " << second << "...";
+    EXPECT_LE(ink_box(cut.bm).x1, 199);
 }
 
 TEST(RenderRow, TextAlignmentAndTurnedBlocks) {
@@ -211,7 +243,7 @@ TEST(RenderRow, TextAlignmentAndTurnedBlocks) {
         {align_center, 90, 20 + (203 - lh) / 2, true},
         {align_right, 270, 20 + 203 - lh, true},
         {align_right, 450, 20 + 203 - lh, true},  // 450 is 90
-        {align_right, -90, 20 + 203 - tw, false},  // -90 draws unturned
+        {align_right, -90, 20 + 203 - lh, true},  // -90 is 270, as the ZPL encoder turns it
         {align_center, 180, 20 + (203 - tw) / 2, false},
     };
     for (const Case &c : cases) {
@@ -304,7 +336,8 @@ TEST(RenderRow, ModuleAndBarHeightLimits) {
     {
         Rendered r(one.t, nullptr, 0);
         EXPECT_EQ(r.st, st_range);
-        EXPECT_EQ(explain(one.t, nullptr, 0, st_range), lbl_status_str(st_range));
+        EXPECT_EQ(explain(one.t, nullptr, 0, st_range),
+                  "a barcode module of 0.05 mm is less than one printer dot at 203 dpi; give --module 0.13 or more");
     }
     one.o->module_mm = 0.25f;
     one.o->size_mm = 1.5f;  // under 2 mm
@@ -404,7 +437,7 @@ TEST(RenderRow, LayoutsRenderEveryRowOfAFixtureOnEverySize) {
                     // The EAN-13 symbol does not fit the jewelry tail; everything else renders.
                     if (r.st != st_ok) {
                         EXPECT_EQ(r.st, st_range) << size->id << " " << lbl_layout_id_at(l);
-                        EXPECT_NE(explain(t, table.get(), row, r.st).find("symbol for this value"), std::string::npos);
+                        EXPECT_NE(explain(t, table.get(), row, r.st).find("symbol for this value"), std::string::npos) << explain(t, table.get(), row, r.st) << size->id << lbl_layout_id_at(l) << dpi;
                         continue;
                     }
                     EXPECT_EQ(r.bm.width, lbl_template_width_dots(&t));

@@ -104,7 +104,8 @@ TEST(TemplateLayout, NameAndPlain2x1At203) {
 
     t = laid_out("2x1", 203, "plain");
     ASSERT_EQ(t.object_count, 2);
-    expect_box(t.objects[0], {1.524f, 1.219f, 29.464f, 2.502f}, "name");
+    // The name's box ends half a margin before the price's box begins.
+    expect_box(t.objects[0], {1.524f, 1.219f, 27.178f, 2.502f}, "name");
     EXPECT_EQ(t.objects[0].max_lines, 0);
     expect_box(t.objects[1], {29.464f, 1.219f, 19.812f, 4.254f}, "price");
     EXPECT_EQ(t.objects[1].bold, 1);

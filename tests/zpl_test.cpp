@@ -94,8 +94,13 @@ TEST(Zpl, TextFields) {
     EXPECT_EQ(body(zpl(t, tbl.get())), "^FO8,16" + a0 + "^FH_^FD50% off_5Fnow _7E 3_5E2^FS\n");
 
     // A width makes a field block of 2 lines, no spacing, left-justified.
+    o->width_mm = 40.0f;
+    EXPECT_EQ(body(zpl(t, tbl.get())), "^FO8,16" + a0 + "^FB320,2,0,L^FH_^FD50% off_5Fnow _7E 3_5E2^FS\n");
+    // Too long for its two lines, the field carries the lines the preview
+    // shows, broken where it breaks them and ending in the ellipsis, so the
+    // printer has nothing left over to run across its last line.
     o->width_mm = 20.0f;
-    EXPECT_EQ(body(zpl(t, tbl.get())), "^FO8,16" + a0 + "^FB160,2,0,L^FH_^FD50% off_5Fnow _7E 3_5E2^FS\n");
+    EXPECT_EQ(body(zpl(t, tbl.get())), "^FO8,16" + a0 + "^FB160,2,0,L^FH_^FD50%\\&off_5Fnow...^FS\n");
     o->max_lines = 3;
     o->align = align_center;
     EXPECT_NE(body(zpl(t, tbl.get())).find("^FB160,3,0,C"), std::string::npos);
@@ -176,22 +181,24 @@ TEST(Zpl, Code128SkipsItsQuietZoneAndRefusesWhatDoesNotFit) {
     ASSERT_EQ(lbl_code128_zpl_data("ABC-12", data, sizeof data), st_ok);
     TestTable tbl({"Code"}, column_rows({"ABC-12"}));
 
-    // Exactly as wide as the symbol with its quiet zones: accepted.
-    Template t = barcode_label(sym_code128, static_cast<float>(needed) / 10.0f);
+    // Exactly as wide as the symbol with its quiet zones from the object's
+    // left edge (10 dots in): accepted.
+    Template t = barcode_label(sym_code128, static_cast<float>(10 + needed) / 10.0f);
     EXPECT_EQ(body(zpl(t, tbl.get())), "^FO" + std::to_string(10 + p.quiet_left * 2) +
                                            ",20^BY2,2,100^BCN,100,N,N,N^FH_^FD" + data + "^FS\n");
-    // Sideways, the quiet zone moves y instead; the room is the height.
+    // Sideways, the quiet zone moves y instead; the room is the height
+    // below the object's top (20 dots down).
     t.objects[0].rotation = 90;
-    t.height_mm = static_cast<float>(needed) / 10.0f;
+    t.height_mm = static_cast<float>(20 + needed) / 10.0f;
     EXPECT_EQ(body(zpl(t, tbl.get())), "^FO10," + std::to_string(20 + p.quiet_left * 2) +
                                            "^BY2,2,100^BCR,100,N,N,N^FH_^FD" + data + "^FS\n");
     // One dot short along its direction: refused.
-    t.height_mm = static_cast<float>(needed - 1) / 10.0f;
+    t.height_mm = static_cast<float>(20 + needed - 1) / 10.0f;
     Status st = st_ok;
     zpl(t, tbl.get(), nullptr, &st);
     EXPECT_EQ(st, st_range);
     t.objects[0].rotation = 0;
-    t.width_mm = static_cast<float>(needed - 1) / 10.0f;
+    t.width_mm = static_cast<float>(10 + needed - 1) / 10.0f;
     t.height_mm = 30.0f;
     zpl(t, tbl.get(), nullptr, &st);
     EXPECT_EQ(st, st_range);
@@ -201,12 +208,19 @@ TEST(Zpl, BarcodeAlignmentAndVerticalCentring) {
     BarcodePattern p;
     ASSERT_EQ(barcode_encode(sym_ean13, "400638133393", &p), st_ok);
     const int32_t along = p.module_count * 2;
-    Template t = barcode_label(sym_ean13);  // box: the label's 800 dots
+    Template t = barcode_label(sym_ean13);
+    t.objects[0].width_mm = 79.0f;  // box: 790 dots, to the label's right edge
     TestTable tbl({"Code"}, column_rows({"400638133393"}));
     t.objects[0].align = align_center;
-    EXPECT_NE(zpl(t, tbl.get()).find("^FO" + std::to_string(10 + (800 - along) / 2) + ",20^"), std::string::npos);
+    EXPECT_NE(zpl(t, tbl.get()).find("^FO" + std::to_string(10 + (790 - along) / 2) + ",20^"), std::string::npos);
     t.objects[0].align = align_right;
-    EXPECT_NE(zpl(t, tbl.get()).find("^FO" + std::to_string(10 + 800 - along) + ",20^"), std::string::npos);
+    EXPECT_NE(zpl(t, tbl.get()).find("^FO" + std::to_string(10 + 790 - along) + ",20^"), std::string::npos);
+    // A box running past the label's edge would put the symbol off it:
+    // refused, as the renderer refuses it.
+    t.objects[0].width_mm = 0.0f;  // the label's 800 dots, from 10 dots in
+    Status st = st_ok;
+    zpl(t, tbl.get(), nullptr, &st);
+    EXPECT_EQ(st, st_range);
 
     // Across the bars: guard extension 3 m = 6, bars 100, and the
     // human-readable line: 30 px asked, size 29 is not above it, so its

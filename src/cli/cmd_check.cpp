@@ -1,9 +1,12 @@
-// The check command: loads a file, shows the column mapping, renders every
-// row and counts the labels, and says whether everything would print.
+// The check command: loads a file, shows the column mapping, builds every
+// row as the job would and counts the labels, and says whether everything
+// would print.
 #include <cstdio>
+#include <cstring>
 
 #include "cli/cli.h"
 #include "cli/setup.h"
+#include "printer/job.h"
 #include "printer/job_options.h"
 #include "printer/quantity.h"
 #include "render/bitmap.h"
@@ -35,30 +38,37 @@ int cmd_check(const CliOptions *opts) {
         return 3;
     }
 
+    // Every row is built the way `job` builds it, with the same protocol,
+    // resolution and options, so that what passes here prints.
+    JobOptions jo;
+    fill_job_options(opts, &jo, &table);
     int32_t problems = 0;
-    for (int32_t row = 0; row < table.rows; row++) {
-        char cut[320];
-        if (!lbl_table_row_prints(&table, row, cut, sizeof cut)) {
-            std::printf("  row %d: %s\n", row, cut);
-            problems++;
-            continue;
+    char why[480];
+    if (lbl_job_setup_verdict(proto, &t, &jo, why, sizeof why) != st_ok) {
+        std::printf("  every row: %s\n", why);
+        problems = table.rows;
+    } else {
+        for (int32_t row = 0; row < table.rows; row++) {
+            // A row the job leaves out (quantity 0) cannot stop it.
+            if (lbl_row_copies(&table, row, &jo, nullptr, 0) == 0) continue;
+            if (lbl_job_row_verdict(proto, &t, &table, row, &jo, why, sizeof why) != st_ok) {
+                std::printf("  row %d: %s\n", row, why);
+                problems++;
+                continue;
+            }
+            char notes[1024];
+            if (lbl_job_row_notes(&t, &table, row, notes, sizeof notes) == 0) continue;
+            for (char *line = notes; *line;) {
+                char *end = std::strchr(line, '\n');
+                if (!end) break;
+                *end = '\0';
+                std::printf("  row %d: note: %s\n", row, line);
+                line = end + 1;
+            }
         }
-        if (lbl_table_row_blank(&table, row)) continue;
-        Bitmap bm{};
-        const Status st = lbl_render_row(&t, &table, row, &bm);
-        if (st == st_ok) {
-            lbl_bitmap_free(&bm);
-            continue;
-        }
-        char why[320];
-        lbl_render_explain(&t, &table, row, st, why, sizeof why);
-        std::printf("  row %d: %s\n", row, why);
-        problems++;
     }
 
     if (opts->quantity_column) {
-        JobOptions jo;
-        fill_job_options(opts, &jo, &table);
         int32_t zero = 0, blank = 0;
         char msg[256];
         const int32_t labels = lbl_job_label_count(&table, 0, table.rows, &jo, msg, sizeof msg, &zero, &blank);

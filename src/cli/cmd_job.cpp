@@ -28,29 +28,23 @@ constexpr size_t message_size = 256;
 
 enum class Command { job, print };
 
-// Why the job failed to build: the status text, or better the first row of
-// the range that does not render, explained ("row %d" counts from 1).
-void explain_failure(const Template *t, const Table *table, int32_t first, int32_t count,
-                     Status status, char *out, size_t out_size) {
+// Why the job failed to build: the status text, or better the refusal of
+// the job's set-up or of the first row of the range that cannot print,
+// explained ("row %d" counts from 1).
+void explain_failure(Protocol proto, const Template *t, const Table *table, int32_t first, int32_t count,
+                     const JobOptions *jo, Status status, char *out, size_t out_size) {
     std::snprintf(out, out_size, "%s", lbl_status_str(status));
+    char why[480];
+    if (lbl_job_setup_verdict(proto, t, jo, why, sizeof why) != st_ok) {
+        std::snprintf(out, out_size, "%s", why);
+        return;
+    }
     if (count <= 0) return;
     const int64_t end = static_cast<int64_t>(first) + count;
     for (int64_t r = first; r < end && r < table->rows; ++r) {
         const int32_t row = static_cast<int32_t>(r);
-        char cut[480];
-        if (!lbl_table_row_prints(table, row, cut, sizeof cut)) {
-            std::snprintf(out, out_size, "row %d: %s", row + 1, cut);
-            return;
-        }
-        if (lbl_table_row_blank(table, row)) continue;  // the job skips it
-        Bitmap bm;
-        const Status st = lbl_render_row(t, table, row, &bm);
-        if (st == st_ok) {
-            lbl_bitmap_free(&bm);
-            continue;
-        }
-        char why[480];
-        lbl_render_explain(t, table, row, st, why, sizeof why);
+        if (lbl_row_copies(table, row, jo, nullptr, 0) == 0) continue;  // left out of the job
+        if (lbl_job_row_verdict(proto, t, table, row, jo, why, sizeof why) == st_ok) continue;
         std::snprintf(out, out_size, "row %d: %s", row + 1, why);
         return;
     }
@@ -202,7 +196,7 @@ int run(const CliOptions *opts, Command command) {
     st = lbl_write_job_bytes_ex(proto, &t, &table, first, count, &jo, &data, &length);
     if (st != st_ok) {
         char why[512];
-        explain_failure(&t, &table, first, count, st, why, sizeof why);
+        explain_failure(proto, &t, &table, first, count, &jo, st, why, sizeof why);
         std::fprintf(stderr, "tagmint: %s: %s\n", lbl_proto_name(proto), why);
         exit_status = 3;
         goto done;

@@ -2,12 +2,16 @@
 #include "printer/job.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "printer/brother_ql.h"
 #include "printer/dymo.h"
 #include "printer/tspl.h"
 #include "printer/zpl.h"
+#include "render/template.h"
+#include "sheet/table.h"
 #include "support/platform.h"
 #include "support/whole_file.h"
 
@@ -21,6 +25,123 @@ Status encode_job(Protocol proto, const Template *t, const Table *table, int32_t
         case proto_dymo_lw: return lbl_dymo_lw_write(t, table, first, count, opts, out);
     }
     return st_invalid;
+}
+
+namespace {
+
+// A sentence for a refusal that comes from the printer's side of the job
+// rather than from drawing the label; false when there is none.
+bool explain_printer(Protocol proto, const Template *t, const JobOptions *opts, Status status, char *why,
+                     size_t why_size) {
+    if (status != st_range) return false;
+    const int32_t w = lbl_template_width_dots(t);
+    if (proto == proto_dymo_lw) {
+        if (t->dpi != 300) {
+            std::snprintf(why, why_size,
+                          "DYMO LabelWriters print at 300 dpi, and this label is set up for %d dpi; "
+                          "add --dpi 300 or name the LabelWriter with --printer",
+                          t->dpi);
+            return true;
+        }
+        const int32_t widest = opts && opts->dymo_line_bytes > 0 ? opts->dymo_line_bytes : 84;
+        if (w > 8 * widest) {
+            std::snprintf(why, why_size, "the label is %d dots wide; this LabelWriter prints at most %d",
+                          w, 8 * widest);
+            return true;
+        }
+    }
+    if (proto == proto_brother_ql) {
+        const int32_t line = opts && opts->brother_line_bytes > 0 ? opts->brother_line_bytes : 90;
+        if (w > 8 * line) {
+            std::snprintf(why, why_size, "the label is %d dots wide; this Brother prints at most %d",
+                          w, 8 * line);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+Status lbl_job_setup_verdict(Protocol proto, const Template *t, const JobOptions *opts, char *why,
+                             size_t why_size) {
+    if (why && why_size) why[0] = '\0';
+    const Table empty{};
+    ByteBuffer buf{};
+    const Status st = encode_job(proto, t, &empty, 0, 0, opts, &buf);
+    lbl_buf_free(&buf);
+    if (st != st_ok && why && why_size) {
+        if (!explain_printer(proto, t, opts, st, why, why_size))
+            std::snprintf(why, why_size, "%s", lbl_status_str(st));
+    }
+    return st;
+}
+
+Status lbl_job_row_verdict(Protocol proto, const Template *t, const Table *table, int32_t row,
+                           const JobOptions *opts, char *why, size_t why_size) {
+    char scratch[8];
+    if (!why || why_size == 0) {
+        why = scratch;
+        why_size = sizeof scratch;
+    }
+    why[0] = '\0';
+    if (!t || !table || row < 0) {
+        std::snprintf(why, why_size, "%s", lbl_status_str(st_invalid));
+        return st_invalid;
+    }
+    // Refusals that come from the row's data itself, before any drawing.
+    if (!lbl_table_row_prints(table, row, why, why_size)) return st_invalid;
+
+    // The label as the preview and the raster printers show it.
+    Bitmap bm{};
+    Status st = lbl_render_row(t, table, row, &bm);
+    if (st != st_ok) {
+        lbl_render_explain(t, table, row, st, why, why_size);
+        return st;
+    }
+    lbl_bitmap_free(&bm);
+
+    // The job's own bytes for this one label.
+    JobOptions one{};
+    if (opts) one = *opts;
+    one.quantity_column = nullptr;
+    one.copies = 1;
+    ByteBuffer buf{};
+    st = encode_job(proto, t, table, row, 1, &one, &buf);
+    lbl_buf_free(&buf);
+    if (st != st_ok) {
+        if (!explain_printer(proto, t, &one, st, why, why_size)) lbl_render_explain(t, table, row, st, why, why_size);
+    }
+    return st;
+}
+
+int32_t lbl_job_row_notes(const Template *t, const Table *table, int32_t row, char *buf, size_t size) {
+    if (buf && size) buf[0] = '\0';
+    if (!t || !table) return 0;
+    int32_t notes = 0;
+    size_t used = 0;
+    const int32_t count = std::clamp(t->object_count, 0, lbl_template_max_objects);
+    for (int32_t i = 0; i < count; i++) {
+        const TemplateObject *o = &t->objects[i];
+        if (o->kind != kind_text) continue;
+        char fixed[lbl_object_text_size];
+        const char *value = lbl_object_text(o, table, row);
+        if (o->column < 0) {
+            std::memcpy(fixed, o->text, sizeof fixed);
+            fixed[sizeof fixed - 1] = '\0';
+            value = fixed;
+        }
+        TextLayout lay;
+        if (lbl_text_layout(t, o, value, &lay) != st_ok || !lay.shortened) continue;
+        char shown[1024];
+        lbl_text_shown(&lay, value, " ", shown, sizeof shown);
+        const char *what = o->column >= 0 && o->column < table->columns ? table->header[o->column] : "text";
+        notes++;
+        if (!buf || used + 1 >= size) continue;
+        const int n = std::snprintf(buf + used, size - used, "%s shortened to fit the label: \"%s\"\n", what, shown);
+        if (n > 0) used = std::min(size - 1, used + static_cast<size_t>(n));
+    }
+    return notes;
 }
 
 Status lbl_write_job_bytes_ex(Protocol proto, const Template *t, const Table *table,

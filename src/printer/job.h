@@ -58,6 +58,27 @@ Status job_each_picture(const Template *t, const Table *table, int32_t first, in
 Status encode_job(Protocol proto, const Template *t, const Table *table, int32_t first,
                   int32_t count, const JobOptions *opts, ByteBuffer *out);
 
+// Whether data row `row` can print, decided by building it the way the job
+// builds it: the label rendered as the preview shows it, then encoded for
+// the protocol with these options (one label, whatever its quantity). st_ok,
+// or the first refusal with a sentence in why that names its cause (not the
+// row; callers put the row number in front). This is the one per-row test
+// that `check` reports and a failed job explains.
+Status lbl_job_row_verdict(Protocol proto, const Template *t, const Table *table, int32_t row,
+                           const JobOptions *opts, char *why, size_t why_size);
+
+// Why a job of this protocol and options is refused before any row (a
+// resolution or media the printer cannot take): st_ok, or the refusal with
+// a sentence in why.
+Status lbl_job_setup_verdict(Protocol proto, const Template *t, const JobOptions *opts, char *why,
+                             size_t why_size);
+
+// Notes on a row that prints: one sentence per text object shortened to
+// fit its lines (the header and the text as shown), each ending in a line
+// feed, written into buf (cut to size). Returns the number of notes.
+int32_t lbl_job_row_notes(const Template *t, const Table *table, int32_t row, char *buf,
+                          size_t size);
+
 // Builds the job in memory. On st_ok *data is a heap block the caller
 // releases with free(), followed by one NUL byte that *length does not count;
 // an empty job gives null and 0. On failure both stay null and 0.

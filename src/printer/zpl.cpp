@@ -7,27 +7,21 @@
 #include "barcode/barcode.h"
 #include "printer/job.h"
 #include "render/font.h"
+#include "render/render.h"
 #include "render/template.h"
 #include "sheet/table.h"
 
 namespace {
 
-// Rotation letter of ^A0 and the barcode commands.
+// Rotation letter of ^A0 and the barcode commands, for a rotation as the
+// renderer turns it.
 const char *rotation_letter(int32_t rotation) {
-    int32_t r = rotation % 360;
-    if (r < 0) r += 360;
-    switch (r) {
+    switch (lbl_rotation_normal(rotation)) {
         case 90: return "R";
         case 180: return "I";
         case 270: return "B";
         default: return "N";
     }
-}
-
-bool sideways(int32_t rotation) {
-    int32_t r = rotation % 360;
-    if (r < 0) r += 360;
-    return r == 90 || r == 270;
 }
 
 // Field data read with ^FH_: "^", "_" and "~" go out as _5E, _5F, _7E; every
@@ -47,19 +41,29 @@ bool put_escaped(ByteBuffer *out, const char *value) {
 Status write_text(const Template *t, const TemplateObject *o, const Table *table, int32_t row,
                   ByteBuffer *out) {
     const char *value = lbl_object_text(o, table, row);
-    if (lbl_text_bad_glyphs(value) != 0) return st_glyph;
-    const int32_t s = lbl_font_px_snap(static_cast<float>(t->dpi) * o->size_mm / 25.4f);
+    // The preview's layout decides the size and, for a text cut at its line
+    // limit, the very lines the printer gets: \& breaks a ^FB line where
+    // the preview does, so the printer never runs the rest of a long name
+    // over its last line.
+    TextLayout lay;
+    const Status fit = lbl_text_layout(t, o, value, &lay);
+    if (fit != st_ok) return fit;
+    const int32_t s = lay.px;
     const int32_t x = lbl_mm_dots(o->x_mm, t->dpi);
-    const int32_t y = lbl_mm_dots(o->y_mm, t->dpi);
-    const int32_t w = o->width_mm > 0.0f ? lbl_mm_dots(o->width_mm, t->dpi) : 0;
-    const int32_t lines = o->max_lines > 0 ? o->max_lines : 2;
+    const int32_t y = lbl_mm_dots(o->y_mm, t->dpi) + lay.drop;
+    int32_t w = o->width_mm > 0.0f ? lbl_mm_dots(o->width_mm, t->dpi) : 0;
+    if (w <= 0 && lay.shortened) w = lay.box_width;
+    const int32_t lines = lay.max_lines;
     const char *just = o->align == align_right ? "R" : o->align == align_center ? "C" : "L";
     const char *rot = rotation_letter(o->rotation);
+    char shown[2048];
+    if (lay.shortened) lbl_text_shown(&lay, value, "\\&", shown, sizeof shown);
+    const char *data = lay.shortened ? shown : value;
     for (int pass = 0; pass < (o->bold ? 2 : 1); ++pass) {
         if (!lbl_buf_printf(out, "^FO%d,%d^A0%s,%d,%d", x + pass, y, rot, s, s * 55 / 100))
             return out_of_memory;
         if (w > 0 && !lbl_buf_printf(out, "^FB%d,%d,0,%s", w, lines, just)) return out_of_memory;
-        if (!lbl_buf_printf(out, "^FH_^FD") || !put_escaped(out, value) ||
+        if (!lbl_buf_printf(out, "^FH_^FD") || !put_escaped(out, data) ||
             !lbl_buf_printf(out, "^FS\n"))
             return out_of_memory;
     }
@@ -83,43 +87,32 @@ Status write_barcode(const Template *t, const TemplateObject *o, const Table *ta
     const Status enc =
         barcode_encode_cell(static_cast<Symbology>(o->symbology), value, &pattern, nullptr, 0);
     if (enc != st_ok) return enc;
-    const int32_t m = lbl_mm_dots(o->module_mm, t->dpi);
-    const bool r90 = sideways(o->rotation);
-    const int64_t room = r90 ? label_h : label_w;
-    if (static_cast<int64_t>(pattern.module_count) * m > room) return st_range;
-    const int32_t h = lbl_mm_dots(o->size_mm, t->dpi);
-
-    const int32_t guard = pattern.guard_count > 0 ? 3 * m : 0;
-    int32_t text_h = 0;
-    if (o->human_readable && pattern.text_length > 0) {
-        const int32_t c = static_cast<int32_t>(static_cast<float>(h) * 0.3f);
-        const int32_t s = lbl_font_px_snap(static_cast<float>(c));
-        text_h = s <= c ? lbl_text_height(s) : c;
-    }
-    const int32_t across = guard + h + text_h;
-    const int32_t along = pattern.module_count * m;
-
-    int32_t x = lbl_mm_dots(o->x_mm, t->dpi);
-    int32_t y = lbl_mm_dots(o->y_mm, t->dpi);
-    if (o->align != align_left) {
-        const int32_t box = lbl_mm_dots(o->width_mm > 0.0f ? o->width_mm : t->width_mm, t->dpi);
-        const int32_t spare = box - (r90 ? across : along);
-        if (spare > 0) x += o->align == align_center ? spare / 2 : spare;
-    }
-    if (o->height_mm > 0.0f) {
-        y += std::max(lbl_mm_dots(o->height_mm, t->dpi) - (r90 ? along : across), 0) >> 1;
-    }
+    // The renderer's own placement, so printer and preview agree dot for dot.
+    BarcodeGeometry g;
+    const Status placed = lbl_barcode_geometry(t, o, &pattern, label_w, label_h, &g);
+    if (placed != st_ok) return placed;
+    const int32_t m = g.module;
+    const int32_t h = g.bar_height;
+    int32_t x = g.x;
+    int32_t y = g.y;
     if (o->symbology == sym_code128) {
-        // The printer draws no quiet zone in front of the bars.
-        const int32_t q = pattern.quiet_left * m;
-        if (r90) {
+        // The printer draws no quiet zone in front of the bars: the field
+        // starts where the renderer's first bar is, which is behind the
+        // trailing quiet zone when the symbol is turned over.
+        int32_t quiet = pattern.quiet_left;
+        if (g.rotation == 180 || g.rotation == 270) {
+            quiet = 0;
+            while (quiet < pattern.module_count && !pattern.modules[pattern.module_count - 1 - quiet]) ++quiet;
+        }
+        const int32_t q = quiet * m;
+        if (g.rotation == 90 || g.rotation == 270) {
             y += q;
         } else {
             x += q;
         }
     }
 
-    const char *rot = rotation_letter(o->rotation);
+    const char *rot = rotation_letter(g.rotation);
     const char *hr = o->human_readable ? "Y" : "N";
     if (!lbl_buf_printf(out, "^FO%d,%d^BY%d,2,%d", x, y, m, h)) return out_of_memory;
     bool ok;

@@ -10,8 +10,12 @@
 #include "printer/job_options.h"
 
 // One "^XA ... ^XZ" label format per printed row, "^PQn" for n copies. Follows
-// the shared encoder shape of job_options.h; st_range for a label below one
-// dot, a barcode longer than the label along its direction or Code 128 field
-// data over 511 bytes; st_glyph for text the built-in font cannot draw.
+// the shared encoder shape of job_options.h. Texts are sized and cut, and
+// barcodes placed, by the renderer's own lbl_text_layout and
+// lbl_barcode_geometry, so the encoder refuses exactly what the renderer
+// refuses: st_range for a label below one dot, a barcode that does not fit
+// on the label (or a module below one dot, bars below 2 mm), a price that
+// fits its box at no size, or Code 128 field data over 511 bytes; st_glyph
+// for text the built-in font cannot draw.
 Status lbl_zpl_write(const Template *t, const Table *table, int32_t first, int32_t count,
                      const JobOptions *opts, ByteBuffer *out);

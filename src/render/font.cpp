@@ -2,6 +2,7 @@
 // drawing and word wrapping over the generated glyph tables.
 #include "render/font.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -155,6 +156,28 @@ int32_t lbl_text_width(const char *text, int32_t px) {
     return width > INT32_MAX ? INT32_MAX : (int32_t)width;
 }
 
+void lbl_text_ink_span(const char *text, int32_t px, int32_t *left, int32_t *right) {
+    int64_t lo = 0, hi = 0, pen = 0;
+    bool any = false;
+    const int row = font_size_row(px);
+    const unsigned char *p = (const unsigned char *)(text ? text : "");
+    while (*p) {
+        const Decoded d = decode_utf8(p);
+        p += d.len;
+        if (is_line_break(d)) continue;
+        const GlyphRecord &g = glyph(row, drawn_code_point(d));
+        if (g.width > 0 && g.height > 0) {
+            const int64_t a = pen + g.x_offset, b = a + g.width;
+            lo = any ? std::min(lo, a) : a;
+            hi = any ? std::max(hi, b) : b;
+            any = true;
+        }
+        pen += g.advance;
+    }
+    if (left) *left = (int32_t)std::max<int64_t>(lo, INT32_MIN);
+    if (right) *right = (int32_t)std::min<int64_t>(hi, INT32_MAX);
+}
+
 void lbl_text_dots_sink(Canvas *canvas, int32_t px, uint32_t cp, int32_t x, int32_t y, bool double_strike) {
     if (!canvas || !canvas->bitmap.bits) return;
     const GlyphRecord &g = glyph(font_size_row(px), cp);
@@ -181,40 +204,76 @@ void lbl_text_draw_to(GlyphSink sink, Canvas *canvas, int32_t x, int32_t y, int3
     }
 }
 
+int32_t lbl_text_wrap_line(const char *text, int32_t px, int32_t max_width, int32_t *next) {
+    if (next) *next = 0;
+    if (!text || !*text) return 0;
+    const int row = font_size_row(px);
+    const unsigned char *p = (const unsigned char *)text;
+    // Take characters while the line, measured with the next character
+    // added, stays within the width (the first is always taken) and within
+    // 255 bytes. The width adds up character by character because the font
+    // has no kerning.
+    int32_t len = 0, last_space = -1;
+    int64_t width = 0;
+    const unsigned char *q = p;
+    while (*q) {
+        const Decoded d = decode_utf8(q);
+        if (len + d.len > 255) break;
+        const int64_t wider = width + char_advance(row, d);
+        if (len > 0 && wider > max_width) break;
+        if (*q == ' ' && len > 0) last_space = len;
+        len += d.len;
+        width = wider;
+        q += d.len;
+    }
+    if (*q && last_space > 0) len = last_space;
+    int32_t n = len;
+    while (p[n] == ' ') n++;
+    if (next) *next = n;
+    return len;
+}
+
+int32_t lbl_text_fit_prefix(const char *text, int32_t px, int32_t max_width, int32_t max_bytes,
+                            bool at_word) {
+    if (!text) return 0;
+    const int row = font_size_row(px);
+    const unsigned char *p = (const unsigned char *)text;
+    int32_t len = 0, word_end = 0;
+    int64_t width = 0;
+    bool in_space = false;
+    while (p[len]) {
+        const Decoded d = decode_utf8(p + len);
+        const int64_t wider = width + char_advance(row, d);
+        if (wider > max_width || len + d.len > max_bytes) break;
+        const bool space = p[len] == ' ';
+        if (space && !in_space) word_end = len;
+        in_space = space;
+        len += d.len;
+        width = wider;
+    }
+    if ((!p[len] || p[len] == ' ') && !in_space) word_end = len;
+    if (at_word && word_end > 0) return word_end;
+    while (len > 0 && p[len - 1] == ' ') len--;
+    return len;
+}
+
 int32_t lbl_text_draw_wrapped_to(GlyphSink sink, Canvas *canvas, int32_t x, int32_t y, int32_t px,
                                  int32_t max_width, const char *text, bool double_strike, int32_t max_lines) {
     if (!sink || !text || !*text || max_lines <= 0) return 0;
     const int row = font_size_row(px);
     const int32_t line_height = lbl_font_sizes[row].ascent - lbl_font_sizes[row].descent;
-    const unsigned char *p = (const unsigned char *)text;
+    const char *p = text;
     char line[256];
     int32_t lines = 0;
     while (*p && lines < max_lines) {
-        // Take characters while the line, measured with the next character
-        // added, stays within the width (the first is always taken) and
-        // within 255 bytes. The width adds up character by character
-        // because the font has no kerning.
-        int32_t len = 0, last_space = -1;
-        int64_t width = 0;
-        const unsigned char *q = p;
-        while (*q) {
-            const Decoded d = decode_utf8(q);
-            if (len + d.len > 255) break;
-            const int64_t wider = width + char_advance(row, d);
-            if (len > 0 && wider > max_width) break;
-            if (*q == ' ' && len > 0) last_space = len;
-            std::memcpy(line + len, q, (size_t)d.len);
-            len += d.len;
-            width = wider;
-            q += d.len;
-        }
-        if (*q && last_space > 0) len = last_space;
+        int32_t next = 0;
+        const int32_t len = lbl_text_wrap_line(p, px, max_width, &next);
+        std::memcpy(line, p, (size_t)len);
         line[len] = '\0';
         const int64_t baseline = (int64_t)y + (int64_t)lines * line_height;
         if (baseline <= INT32_MAX) lbl_text_draw_to(sink, canvas, x, (int32_t)baseline, px, line, double_strike);
         lines++;
-        p += len;
-        while (*p == ' ') p++;
+        p += next;
     }
     return lines;
 }

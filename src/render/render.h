@@ -10,8 +10,64 @@
 #include "render/bitmap.h"
 #include "support/messages.h"
 
+struct BarcodePattern;
 struct Table;
 struct Template;
+struct TemplateObject;
+
+// How a text object's value sits in its box, the same for the row renderer
+// and the ZPL encoder.
+struct TextLayout {
+    int32_t px;          // font size the text is drawn at
+    int32_t box_width;   // dots; the label's width when the object gives none
+    int32_t max_lines;   // line limit (2 when the object gives none)
+    int32_t nudge;       // dots a one-line text moves left, so the ink of its last
+                         // glyph (struck twice when bold) stays in the box
+    int32_t drop;        // dots the text moves down: a smaller size sits in the middle
+                         // of the line the object's own size would take (unturned only)
+    int32_t shortened;   // 1: cut at the line limit, the last line ends in the ellipsis
+    int32_t last_start;  // shortened: byte offset of the last shown line in the value
+    int32_t last_length; // shortened: bytes of the value kept on that line
+    const char *ellipsis; // shortened: "\u2026" when the font has it, else "..."
+};
+
+// Lays out a text object's value. A fit_whole text that is wider than its
+// box steps down through the smaller font sizes, no further than 55 % of
+// its own, to the largest that holds it on one line; st_range when none
+// does. A wrapping text that does not fit its line limit (or one line that
+// does not fit its box) is shortened: its last shown line keeps the longest
+// run of whole words (or characters, when not even one word fits) that
+// leaves room for the ellipsis. st_glyph for a character the font lacks;
+// st_invalid for null arguments.
+Status lbl_text_layout(const Template *t, const TemplateObject *o, const char *value,
+                       TextLayout *out);
+// The shown text of a shortened layout: the wrapped lines joined by
+// `separator`, the last ending in the ellipsis; the value itself when not
+// shortened. NUL-terminated, cut to size.
+void lbl_text_shown(const TextLayout *layout, const char *value, const char *separator,
+                    char *buf, size_t size);
+
+// Where a barcode sits on the label, the same for the row renderer and the
+// ZPL encoder.
+struct BarcodeGeometry {
+    int32_t rotation;    // 0, 90, 180 or 270 (lbl_rotation_normal)
+    int32_t module;      // narrowest bar in dots
+    int32_t length;      // symbol length along the bars' row, quiet zones included
+    int32_t bar_height;  // dots
+    int32_t guard;       // extra length of guard bars (EAN-13, UPC-A)
+    int32_t text_px;     // font size of the human-readable line; 0 without one
+    int32_t text_height; // dots of that line; 0 without one
+    int32_t depth;       // bar height + guard + text height
+    int32_t x, y;        // top left corner of the (turned) block on the label
+};
+
+// The geometry of an encoded barcode object on a label of label_w x
+// label_h dots. st_range for a module below one dot, a symbol (quiet zones
+// included) longer than the room from its box's edge to the label's edge
+// along its direction, bars shorter than 2 mm, or a block (bars, quiet
+// zones and text) that would leave the label.
+Status lbl_barcode_geometry(const Template *t, const TemplateObject *o, const BarcodePattern *pat,
+                            int32_t label_w, int32_t label_h, BarcodeGeometry *out);
 
 // An 8-bit grey image of a label, owned by the caller.
 struct PreviewImage {

@@ -92,6 +92,11 @@ int lbl_template_bind_placeholders(Template *t, const Table *table) {
     return bound > 0 ? 0 : 1;
 }
 
+int32_t lbl_rotation_normal(int32_t rotation) {
+    const int32_t r = (rotation / 90) * 90 % 360;
+    return r < 0 ? r + 360 : r;
+}
+
 int32_t lbl_template_width_dots(const Template *t) {
     return t ? lbl_mm_dots(t->width_mm, t->dpi) : 0;
 }
@@ -444,6 +449,7 @@ TemplateObject *price_object(Template *t, const LayoutFrame &f, float x, float y
                              float size) {
     TemplateObject *o = text_object(t, f.price_col, "{Price}", x, y, width, size);
     o->bold = 1;
+    o->fit = fit_whole;
     o->align = align_right;
     return o;
 }
@@ -458,6 +464,13 @@ TemplateObject *barcode_object(Template *t, const LayoutFrame &f, float x, float
     o->width_mm = width;
     o->height_mm = f.H - y - 0.8f * f.m;
     o->size_mm = clampf(0.62f * o->height_mm, 4.0f, 10.0f);
+    if (f.portrait) {
+        // Turned, the bars, the guard bars' extra length and the text under
+        // them lie across the box width (the text about 0.3 of the bars):
+        // on a narrow label the bars get shorter so that all stays inside.
+        const float guard = f.symbology == sym_code128 ? 0.0f : 3.0f * o->module_mm;
+        o->size_mm = std::fmin(o->size_mm, (width - guard) / 1.35f);
+    }
     o->align = align_center;
     o->symbology = f.symbology;
     o->rotation = f.portrait ? 90 : 0;
@@ -521,7 +534,15 @@ void layout_name(Template *t, const LayoutFrame &f) {
 void layout_plain(Template *t, const LayoutFrame &f) {
     float N = snapped(f, clampf(0.1f * f.S, 2.0f, 3.5f));
     float P = snapped(f, clampf(0.16f * f.S, 3.0f, 6.0f));
-    name_object(t, f, f.m, 0.8f * f.m, 0.58f * f.W, N);
+    if (0.42f * f.W - f.m < 6.0f) {
+        // Too narrow for the two side by side (a jewelry tail): the price
+        // goes under the name's two lines, across the inner width.
+        name_object(t, f, f.m, 0.8f * f.m, f.IW, N);
+        price_object(t, f, f.m, 0.8f * f.m + 2.0f * line_height(f, N) + 0.3f * f.m, f.IW, P);
+        return;
+    }
+    // The name's box ends half a margin before the price's begins.
+    name_object(t, f, f.m, 0.8f * f.m, 0.58f * f.W - 1.5f * f.m, N);
     price_object(t, f, 0.58f * f.W, 0.8f * f.m, 0.42f * f.W - f.m, P);
 }
 

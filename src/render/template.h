@@ -24,6 +24,12 @@ enum Align : int32_t {
     align_right = 2,
 };
 
+// What a text too long for its box does (TemplateObject::fit).
+enum TextFit : int32_t {
+    fit_wrap = 0,  // wraps up to the line limit; a cut ends in an ellipsis
+    fit_whole = 1, // one line, at a smaller font size if need be, or refused
+};
+
 constexpr int32_t lbl_template_max_objects = 24;
 constexpr size_t lbl_object_text_size = 96;
 
@@ -42,6 +48,7 @@ struct TemplateObject {
     int32_t column;         // Table column supplying the value; -1 = use text
     int32_t rotation;       // degrees: 0, 90, 180, 270
     int32_t max_lines;      // text: lines to wrap to; <= 0 means 2
+    int32_t fit;            // text: TextFit
     char text[lbl_object_text_size]; // fixed value or "{Name}" placeholder
 };
 
@@ -127,6 +134,9 @@ int lbl_template_bind_placeholders(Template *t, const Table *table);
 // Index of the first placeholder object at or after `first`, or -1. Copies
 // the inner name (between the braces) into `name`, cut to size - 1 bytes.
 int lbl_template_unmapped(const Template *t, int first, char *name, size_t name_size);
+// A rotation in degrees as drawn: whole quarter turns (truncated toward
+// zero) brought into 0, 90, 180 or 270, so that -90 is 270.
+int32_t lbl_rotation_normal(int32_t rotation);
 // Label width and height in dots; 0 for a null template.
 int32_t lbl_template_width_dots(const Template *t);
 int32_t lbl_template_height_dots(const Template *t);
