@@ -4,13 +4,13 @@
 
 #include <cups/cups.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
+#include <sched.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cupsd_harness.h"
 
@@ -90,42 +90,51 @@ TEST_F(CupsSubmitServer, UnknownQueuesAreNamed) {
 }
 
 TEST_F(CupsSubmitServer, AnEmptyJobLeavesNothingHeld) {
+    // CUPS refuses a document without data at cupsFinishDocument; the job it
+    // created is cancelled, so nothing stays held and nothing printed.
     char msg[256];
-    Status st = lbl_print_raw("zebra", nullptr, 0, msg, sizeof msg);
-    if (st == st_ok) {
-        EXPECT_STREQ(msg, "");
-    } else {
-        // CUPS refuses a document without data; the job it created is cancelled.
-        EXPECT_EQ(st, st_io);
-        EXPECT_EQ(std::string(msg).rfind("cupsFinishDocument failed: ", 0), 0u) << msg;
-        EXPECT_EQ(unfinished_jobs("zebra"), 0);
-    }
+    EXPECT_EQ(lbl_print_raw("zebra", nullptr, 0, msg, sizeof msg), st_io);
+    EXPECT_EQ(std::string(msg).rfind("cupsFinishDocument failed: ", 0), 0u) << msg;
+    EXPECT_EQ(unfinished_jobs("zebra"), 0);
     // The error CUPS reported does not spoil the next send on this thread.
     ASSERT_EQ(lbl_print_raw("zebra", "^XA^XZ", 6, msg, sizeof msg), st_ok) << msg;
-    EXPECT_TRUE(cups_.job_bytes(st == st_ok ? 2 : 2, nullptr)) << cups_.error_log();
-}
-
-bool something_listens_on(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    bool yes = connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
-    close(fd);
-    return yes;
+    EXPECT_TRUE(cups_.job_bytes(2, nullptr)) << cups_.error_log();
+    EXPECT_EQ(cups_.received_jobs(), std::vector<int>{2});
 }
 
 TEST_F(CupsSubmitServer, AServerThatCannotBeReachedIsNoConnection) {
     // Asked over its Unix socket, the scheduler names its printers
-    // ipp://localhost/printers/..., port 631, where nothing listens here:
+    // ipp://localhost/printers/..., that is port 631, its built-in local
+    // port. A child process in a network namespace of its own still reaches
+    // the scheduler through the socket file, while nothing listens on 631
+    // (or anywhere) in that namespace, whatever runs on this machine:
     // cupsConnectDest hands back a connection object without a socket.
-    if (something_listens_on(631)) GTEST_SKIP() << "a scheduler listens on port 631";
     setenv("CUPS_SERVER", (cups_.dir() + "/cups.sock").c_str(), 1);
     cupsSetServer(nullptr);
-    char msg[256];
-    EXPECT_EQ(lbl_print_raw("zebra", "^XA^XZ", 6, msg, sizeof msg), st_io);
-    EXPECT_STREQ(msg, "cannot connect to zebra");
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(fds[0]);
+        if (unshare(CLONE_NEWNET) != 0) _exit(100);
+        char msg[256] = "";
+        const Status st = lbl_print_raw("zebra", "^XA^XZ", 6, msg, sizeof msg);
+        const ssize_t wrote = write(fds[1], msg, std::strlen(msg));
+        _exit(wrote < 0 ? 101 : static_cast<int>(st));
+    }
+    close(fds[1]);
+    std::string msg;
+    char chunk[256];
+    ssize_t got;
+    while ((got = read(fds[0], chunk, sizeof chunk)) > 0) msg.append(chunk, static_cast<size_t>(got));
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 100) << "no network namespace could be made";
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(st_io));
+    EXPECT_EQ(msg, "cannot connect to zebra");
     EXPECT_TRUE(cups_.received_jobs().empty());
 }
 
