@@ -316,30 +316,32 @@ private:
             _exit(127);
         }
         pid_ = pid;
-        auto port_taken = [&] {
-            const std::string log = read_file(dir_ + "/error_log") + read_file(dir_ + "/cupsd.out");
-            return log.find("Unable to open listen socket") != std::string::npos ||
-                   log.find("Address already in use") != std::string::npos;
-        };
+        // cupsd logs "Listening to 127.0.0.1:PORT" once it holds its port, or
+        // that it could not listen there. Only then is lpstat asked over
+        // that port: whoever took the port might accept and never answer.
+        const std::string log_path = dir_ + "/error_log";
+        const std::string bound = "Listening to 127.0.0.1:" + std::to_string(port_) + " on fd";
         const std::string host = server();
         for (int i = 0; i < 400; ++i) {
             int status = 0;
+            const std::string log = read_file(log_path) + read_file(dir_ + "/cupsd.out");
+            const bool taken = log.find("Unable to open listen socket") != std::string::npos ||
+                               log.find("Unable to bind") != std::string::npos ||
+                               log.find("Address already in use") != std::string::npos;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = -1;
-                *why = "cupsd ended at start: " + read_file(dir_ + "/cupsd.out") + read_file(dir_ + "/error_log");
-                return port_taken() ? Launch::port_taken : Launch::failed;
+                *why = "cupsd ended at start: " + log;
+                return taken ? Launch::port_taken : Launch::failed;
             }
-            // Whoever took the port may answer lpstat too: the log decides.
-            if (port_taken()) {
-                *why = "port " + std::to_string(port_) + " taken: " + read_file(dir_ + "/error_log");
+            if (taken) {
+                *why = "port " + std::to_string(port_) + " taken: " + log;
                 return Launch::port_taken;
             }
             std::string out;
-            if (run_quietly({"lpstat", "-h", host, "-r"}, &out) == 0 && out.find("is running") != std::string::npos) {
-                if (!port_taken()) return Launch::up;
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
+            if (log.find(bound) != std::string::npos && run_quietly({"lpstat", "-h", host, "-r"}, &out) == 0 &&
+                out.find("is running") != std::string::npos)
+                return Launch::up;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         *why = "cupsd did not answer: " + read_file(dir_ + "/error_log");
         return Launch::failed;
