@@ -1,5 +1,6 @@
 // Replays every file of the given files or folders through the fuzz target
 // once, so the corpus and the crashes found earlier run in the test suite.
+// Fails when it finds no input at all.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -39,5 +40,10 @@ int main(int argc, char **argv) {
         }
     }
     std::printf("replayed %d inputs\n", files);
+    // A missing or empty corpus would make the replay pass without running.
+    if (files == 0) {
+        std::fprintf(stderr, "no input found: the corpus is missing or empty\n");
+        return 1;
+    }
     return failures ? 1 : 0;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "barcode/barcode.h"
+#include "code128_zint.h"
 #include "support/messages.h"
 #include "support/platform.h"
 
@@ -187,13 +188,24 @@ TEST(Code128, SymbolSequencesCheckValuesAndModuleCounts) {
         EXPECT_EQ(p.module_count, c.modules) << c.value;
         EXPECT_EQ(p.quiet_left, 10);
         EXPECT_EQ(p.guard_count, 0);
+        // The modules read back through zint's patterns: the listed symbols,
+        // then the check symbol.
+        const std::vector<int> drawn = c128z::symbols_of_row(bars_only(p, 10));
+        ASSERT_EQ(drawn.size(), c.values.size() + 1) << c.value;
+        EXPECT_EQ(std::vector<int32_t>(drawn.begin(), drawn.end() - 1), c.values) << c.value;
         if (c.check >= 0) {
-            int32_t seq[code128_max_symbols], n = 0;
-            ASSERT_EQ(code128_symbols(c.value, seq, &n), st_ok);
-            int sum = seq[0];
-            for (int i = 1; i < n; i++) sum += i * seq[i];
-            EXPECT_EQ(sum % 103, c.check) << c.value;
+            EXPECT_EQ(drawn.back(), c.check) << c.value;
         }
+    }
+}
+
+// The pattern table read from zint holds every value it was built to learn.
+TEST(Code128, ZintPatternTableIsComplete) {
+    EXPECT_EQ(c128z::table().size(), 104u);
+    for (int v = 0; v <= 105; v++) {
+        bool seen = false;
+        for (const auto &entry : c128z::table()) seen = seen || entry.second == v;
+        EXPECT_EQ(seen, v != 101 && v != 102) << v;
     }
 }
 

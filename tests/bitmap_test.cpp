@@ -242,7 +242,9 @@ TEST(Bitmap, PbmIsHeaderAndBits) {
     OwnedBitmap c(17, 3);
     lbl_bitmap_fill(&c.bm, 1, 1, 16, 2, 1);
     ASSERT_EQ(lbl_bitmap_write_pbm(&c.bm, path.c_str()), st_ok);
-    std::string want = "P4\n17 3\n" + std::string((const char *)c.bm.bits, 9);
+    // Raw PBM: rows padded to whole bytes, first pixel in the high bit, 1 is
+    // black. Row 0 is empty; rows 1 and 2 have pixels 1..16 set.
+    const std::string want("P4\n17 3\n\x00\x00\x00\x7f\xff\x80\x7f\xff\x80", 17);
     EXPECT_EQ(read_file(path), want);
     std::remove(path.c_str());
 }

@@ -22,6 +22,9 @@ TEST_F(Catalog, LabelSizes) {
     ASSERT_EQ(lbl_sizes_count(), 5);
     const char *ids[] = {"2x1", "2.25x1.25", "1x2", "1.25x2.25", "jewelry-tail"};
     const float dims[][2] = {{50.8f, 25.4f}, {57.15f, 31.75f}, {25.4f, 50.8f}, {31.75f, 57.15f}, {12.7f, 50.8f}};
+    const char *names[] = {"2 \u00d7 1 in, landscape price tag", "2.25 \u00d7 1.25 in, landscape price tag",
+                           "1 \u00d7 2 in, portrait (address)", "1.25 \u00d7 2.25 in, portrait (address)",
+                           "Jewelry tail, 0.5 \u00d7 2 in, portrait"};
     for (uint32_t i = 0; i < 5; ++i) {
         const LabelSize *s = lbl_size_at(i);
         ASSERT_NE(s, nullptr);
@@ -30,9 +33,9 @@ TEST_F(Catalog, LabelSizes) {
         EXPECT_EQ(s->height_mm, dims[i][1]);
         EXPECT_EQ(s->gap_mm, 1.0f);
         EXPECT_EQ(s->name_message, msg_size_2x1 + i);
-        EXPECT_STREQ(s->description, lbl_text_in(lang_en, s->name_message));
+        EXPECT_STREQ(s->description, names[i]);
         EXPECT_EQ(lbl_size_find(ids[i]), s);
-        EXPECT_EQ(lbl_size_name(s), lbl_text(s->name_message));
+        EXPECT_STREQ(lbl_size_name(s), names[i]);
     }
     EXPECT_STREQ(lbl_size_at(0)->description, "2 \u00d7 1 in, landscape price tag");
     EXPECT_EQ(lbl_size_at(5), nullptr);
@@ -43,7 +46,7 @@ TEST_F(Catalog, LabelSizes) {
     EXPECT_EQ(lbl_size_find(nullptr), nullptr);
 
     lbl_lang_set(lang_de);
-    EXPECT_EQ(lbl_size_name(lbl_size_at(2)), lbl_text_in(lang_de, msg_size_1x2));
+    EXPECT_STREQ(lbl_size_name(lbl_size_at(2)), "1 \u00d7 2 Zoll, hochkant (Adresse)");
     const LabelSize custom = {"custom", "My own stock", 40.0f, 30.0f, 2.0f, msg_size_2x1};
     EXPECT_STREQ(lbl_size_name(&custom), "My own stock");
     const LabelSize copy = *lbl_size_at(0);
@@ -119,7 +122,7 @@ TEST_F(Catalog, Layouts) {
     EXPECT_EQ(lbl_layout_id_at(5), nullptr);
     EXPECT_EQ(lbl_layout_name_at(5), nullptr);
     lbl_lang_set(lang_de);
-    EXPECT_EQ(lbl_layout_name_at(1), lbl_text_in(lang_de, msg_layout_price_barcode));
+    EXPECT_STREQ(lbl_layout_name_at(1), "Preis + Strichcode");
 }
 
 TEST_F(Catalog, ProtocolsAndSymbologies) {

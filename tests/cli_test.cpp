@@ -23,7 +23,23 @@ namespace {
 
 std::string usage() { return cupsd_harness::read_file(TAGMINT_TEST_DATA "/cli/usage.txt"); }
 
-const char kVersion[] = "tagmint 0.9.0-beta.6 (2026-12-01, 58023a3)\n";
+// The version line with the commit id git gives for the checkout the
+// binary was built from (the build reads it from git as well).
+std::string expected_version() {
+    const RunResult g = run_program("/usr/bin/git", {"-C", TAGMINT_SOURCE_DIR, "rev-parse", "--short", "HEAD"});
+    std::string id = g.status == 0 ? g.out : "";
+    if (!id.empty() && id.back() == '\n') id.pop_back();
+    return "tagmint 0.9.0-beta.6 (2026-12-01, " + id + ")\n";
+}
+
+TEST(Cli, VersionNamesTheCommitGitReports) {
+    const std::string v = expected_version();
+    // git answered with a short hex id, so the comparison below is real.
+    ASSERT_TRUE(v.find(", )") == std::string::npos) << "git rev-parse failed";
+    const RunResult r = run_program(TAGMINT_BIN, {"version"});
+    EXPECT_EQ(r.out, v);
+    EXPECT_EQ(std::string(lbl_version()), v.substr(8, v.size() - 9));
+}
 
 const char kSizes[] =
     "2x1            2 \u00d7 1 in, landscape price tag 50.80 x 25.40 mm\n"
@@ -90,6 +106,7 @@ void expect_runs(const Case &c) {
 
 TEST(Cli, RunsAsAProgram) {
     const std::string u = usage();
+    const std::string kVersion = expected_version();
     ASSERT_EQ(u.size(), 2733u);  // the usage file itself is intact
     const Case cases[] = {
         {{}, 2, "", u},

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cupsd_harness.h"
 
@@ -85,19 +86,16 @@ TEST_F(CupsSubmitServer, UnknownQueuesAreNamed) {
 }
 
 TEST_F(CupsSubmitServer, AnEmptyJobLeavesNothingHeld) {
+    // CUPS refuses a document without data at cupsFinishDocument; the job it
+    // created is cancelled, so nothing stays held and nothing printed.
     char msg[256];
-    Status st = lbl_print_raw("zebra", nullptr, 0, msg, sizeof msg);
-    if (st == st_ok) {
-        EXPECT_STREQ(msg, "");
-    } else {
-        // CUPS refuses a document without data; the job it created is cancelled.
-        EXPECT_EQ(st, st_io);
-        EXPECT_EQ(std::string(msg).rfind("cupsFinishDocument failed: ", 0), 0u) << msg;
-        EXPECT_EQ(unfinished_jobs("zebra"), 0);
-    }
+    EXPECT_EQ(lbl_print_raw("zebra", nullptr, 0, msg, sizeof msg), st_io);
+    EXPECT_EQ(std::string(msg).rfind("cupsFinishDocument failed: ", 0), 0u) << msg;
+    EXPECT_EQ(unfinished_jobs("zebra"), 0);
     // The error CUPS reported does not spoil the next send on this thread.
     ASSERT_EQ(lbl_print_raw("zebra", "^XA^XZ", 6, msg, sizeof msg), st_ok) << msg;
-    EXPECT_TRUE(cups_.job_bytes(st == st_ok ? 2 : 2, nullptr)) << cups_.error_log();
+    EXPECT_TRUE(cups_.job_bytes(2, nullptr)) << cups_.error_log();
+    EXPECT_EQ(cups_.received_jobs(), std::vector<int>{2});
 }
 
 // lp submits on the server the user named, whichever way it is named; so

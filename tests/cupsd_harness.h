@@ -111,7 +111,9 @@ public:
 
     // queues: raw capture queues present from the start (written to
     // printers.conf, much faster than add_queue for many queues).
-    bool start(std::string *why, const std::vector<std::string> &queues = {}) {
+    // first_port: the port to try first instead of a free one (for the
+    // harness's own test of a port taken before cupsd binds it).
+    bool start(std::string *why, const std::vector<std::string> &queues = {}, int first_port = 0) {
         if (pid_ > 0) return true;
         auto fail = [&](const std::string &text) {
             if (why) *why = text;
@@ -138,26 +140,19 @@ public:
                 fs::create_symlink(entry.path(), dir_ + "/bin/filter/" + entry.path().filename().string(), ec);
             }
         }
-        port_ = free_port();
-        if (port_ <= 0) return fail("no free port");
         const std::string files =
             "ServerRoot " + dir_ + "\nServerBin " + dir_ + "/bin\nDataDir /usr/share/cups\n" +
             "RequestRoot " + dir_ + "/spool\nTempDir " + dir_ + "/tmp\nCacheDir " + dir_ + "/cache\n" +
             "StateDir " + dir_ + "/state\nPrintcap " + dir_ + "/printcap\nAccessLog " + dir_ +
             "/access_log\nErrorLog " + dir_ + "/error_log\nPageLog " + dir_ +
             "/page_log\nSystemGroup root\nLogFileGroup root\n";
-        const std::string conf = "LogLevel info\nListen 127.0.0.1:" + std::to_string(port_) + "\nListen " + dir_ +
-                                 "/cups.sock\nBrowsing No\nBrowseLocalProtocols none\nDefaultShared No\n"
-                                 "WebInterface No\n<Location />\n  Order allow,deny\n  Allow all\n</Location>\n";
-        // Writes the job under a temporary name and renames it, so a .bin file
-        // is always complete. Called without arguments, it lists no devices.
         const std::string backend = "#!/bin/sh\n[ $# -eq 0 ] && exit 0\nout='" + dir_ +
                                     "/jobs/'\"$1\"\n"
                                     "printf 'queue=%s\\ntitle=%s\\ncopies=%s\\noptions=%s\\n' \"$PRINTER\" \"$3\" "
                                     "\"$4\" \"$5\" > \"$out.info\"\n"
                                     "if [ -n \"$6\" ]; then cat \"$6\" > \"$out.part\"; else cat > \"$out.part\"; "
                                     "fi || exit 1\nmv \"$out.part\" \"$out.bin\"\n";
-        if (!write_file(dir_ + "/cups-files.conf", files) || !write_file(dir_ + "/cupsd.conf", conf) ||
+        if (!write_file(dir_ + "/cups-files.conf", files) ||
             !write_file(dir_ + "/bin/backend/" + backend_name, backend, 0700)) {
             return fail("cannot write the cupsd configuration");
         }
@@ -170,34 +165,27 @@ public:
             return fail("cannot write printers.conf");
         }
 
-        const pid_t pid = fork();
-        if (pid < 0) return fail("fork failed");
-        if (pid == 0) {
-            const int null_fd = open("/dev/null", O_RDONLY);
-            const int log_fd = open((dir_ + "/cupsd.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(null_fd, 0);
-            dup2(log_fd, 1);
-            dup2(log_fd, 2);
-            execlp("cupsd", "cupsd", "-f", "-c", (dir_ + "/cupsd.conf").c_str(), "-s",
-                   (dir_ + "/cups-files.conf").c_str(), static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        pid_ = pid;
-
-        // Ready when lpstat says the scheduler is running; give up after 20 s.
-        const std::string host = server();
-        bool up = false;
-        for (int i = 0; i < 400 && !up; ++i) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return fail("cupsd ended at start: " + read_file(dir_ + "/cupsd.out") + read_file(dir_ + "/error_log"));
+        // free_port() lets its port go before cupsd binds it, so another
+        // test may take it first: cupsd then logs that it cannot listen
+        // there (and may run on without that address). Start again on a new
+        // port, up to five times.
+        std::string last;
+        for (int attempt = 0; attempt < 5 && pid_ <= 0; ++attempt) {
+            port_ = attempt == 0 && first_port > 0 ? first_port : free_port();
+            if (port_ <= 0) return fail("no free port");
+            const std::string conf = "LogLevel info\nListen 127.0.0.1:" + std::to_string(port_) + "\nListen " + dir_ +
+                                     "/cups.sock\nBrowsing No\nBrowseLocalProtocols none\nDefaultShared No\n"
+                                     "WebInterface No\n<Location />\n  Order allow,deny\n  Allow all\n</Location>\n";
+            if (!write_file(dir_ + "/cupsd.conf", conf)) return fail("cannot write the cupsd configuration");
+            std::remove((dir_ + "/error_log").c_str());
+            switch (launch(&last)) {
+                case Launch::up: break;
+                case Launch::port_taken: stop_daemon(); break;
+                case Launch::failed: return fail(last);
             }
-            std::string out;
-            up = run_quietly({"lpstat", "-h", host, "-r"}, &out) == 0 && out.find("is running") != std::string::npos;
-            if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        if (!up) return fail("cupsd did not answer: " + read_file(dir_ + "/error_log"));
+        if (pid_ <= 0) return fail("cupsd found no free port: " + last);
+        const std::string host = server();
 
         set_env("CUPS_SERVER", host.c_str());
         set_env("HOME", (dir_ + "/home").c_str());
@@ -307,6 +295,58 @@ public:
     static inline const std::string backend_name = "tagmintcap";
 
 private:
+    enum class Launch { up, port_taken, failed };
+
+    // Starts cupsd with the configuration in dir_ and waits until it answers
+    // on its port (20 s at most).
+    Launch launch(std::string *why) {
+        const pid_t pid = fork();
+        if (pid < 0) {
+            *why = "fork failed";
+            return Launch::failed;
+        }
+        if (pid == 0) {
+            const int null_fd = open("/dev/null", O_RDONLY);
+            const int log_fd = open((dir_ + "/cupsd.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(null_fd, 0);
+            dup2(log_fd, 1);
+            dup2(log_fd, 2);
+            execlp("cupsd", "cupsd", "-f", "-c", (dir_ + "/cupsd.conf").c_str(), "-s",
+                   (dir_ + "/cups-files.conf").c_str(), static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        pid_ = pid;
+        // cupsd logs "Listening to 127.0.0.1:PORT" once it holds its port, or
+        // that it could not listen there. Only then is lpstat asked over
+        // that port: whoever took the port might accept and never answer.
+        const std::string log_path = dir_ + "/error_log";
+        const std::string bound = "Listening to 127.0.0.1:" + std::to_string(port_) + " on fd";
+        const std::string host = server();
+        for (int i = 0; i < 400; ++i) {
+            int status = 0;
+            const std::string log = read_file(log_path) + read_file(dir_ + "/cupsd.out");
+            const bool taken = log.find("Unable to open listen socket") != std::string::npos ||
+                               log.find("Unable to bind") != std::string::npos ||
+                               log.find("Address already in use") != std::string::npos;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                *why = "cupsd ended at start: " + log;
+                return taken ? Launch::port_taken : Launch::failed;
+            }
+            if (taken) {
+                *why = "port " + std::to_string(port_) + " taken: " + log;
+                return Launch::port_taken;
+            }
+            std::string out;
+            if (log.find(bound) != std::string::npos && run_quietly({"lpstat", "-h", host, "-r"}, &out) == 0 &&
+                out.find("is running") != std::string::npos)
+                return Launch::up;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        *why = "cupsd did not answer: " + read_file(dir_ + "/error_log");
+        return Launch::failed;
+    }
+
     void set_env(const char *name, const char *value) {
         bool seen = false;
         for (const auto &saved : saved_env_) seen = seen || saved.first == name;

@@ -1,11 +1,6 @@
 // The print worker's modes, its thread fallback and a real send.
 //
-// ThreadSanitizer run (outside tools/test.sh; the build takes about 2 min):
-//   cmake -S . -B build/tsan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
-//     -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer"
-//     -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread      (one command)
-//   cmake --build build/tsan -j2 --target worker_test
-//   TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/worker_test
+// tools/test.sh also runs these tests under ThreadSanitizer (build/tsan).
 #include "queue/worker.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +13,6 @@
 #include "cupsd_harness.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 struct Names {
     char slots[2][128] = {"Zebra_ZD230", "TSC_DA210"};
@@ -36,7 +29,10 @@ bool wait_done(const SendJob *job) {
 
 class Worker : public ::testing::Test {
   protected:
-    void TearDown() override { lbl_send_emulate(0); }
+    void TearDown() override {
+        lbl_send_emulate(0);
+        lbl_send_emulate_wait(3000);
+    }
     Names names_;
     const char job_[5] = {'^', 'X', 'A', '\0', 'Z'};
 };
@@ -64,19 +60,31 @@ TEST_F(Worker, QuickModesReportTheirFixedOutcome) {
     }
 }
 
-TEST_F(Worker, ModeTwoTakesThreeSecondsAndIsFixedAtStart) {
+TEST_F(Worker, ModeTwoWaitsAndModeAndWaitAreFixedAtStart) {
+    // A: mode 2 with a long wait. B, started after A with no wait, must end
+    // first; C, started after a switch to mode 3, fails while A still
+    // succeeds. Only the order of the ends is asserted, never a duration.
     lbl_send_emulate(2);
-    auto start = Clock::now();
-    SendJob *job = lbl_send_start(names_.slots, 2, 0, nullptr, 0, nullptr, 0);
-    ASSERT_NE(job, nullptr);
+    lbl_send_emulate_wait(1500);
+    SendJob *a = lbl_send_start(names_.slots, 2, 0, nullptr, 0, nullptr, 0);
+    ASSERT_NE(a, nullptr);
+    lbl_send_emulate_wait(0);  // later sends only
+    SendJob *b = lbl_send_start(names_.slots, 2, 0, nullptr, 0, nullptr, 0);
+    ASSERT_NE(b, nullptr);
     lbl_send_emulate(3);  // later sends only
-    EXPECT_FALSE(lbl_send_done(job));
+    SendJob *c = lbl_send_start(names_.slots, 2, 0, nullptr, 0, nullptr, 0);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(wait_done(b));
+    EXPECT_TRUE(wait_done(c));
+    EXPECT_FALSE(lbl_send_done(a));  // still in its wait
     char msg[32] = "junk";
-    EXPECT_EQ(lbl_send_finish(job, msg, sizeof msg), st_ok);  // blocks until the wait is over
-    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_EQ(lbl_send_finish(b, msg, sizeof msg), st_ok);
     EXPECT_STREQ(msg, "");
-    EXPECT_GE(seconds, 2.9);  // at least the three seconds it waits; no upper bound
-    std::printf("mode 2 send took %.2f s\n", seconds);
+    EXPECT_EQ(lbl_send_finish(c, msg, sizeof msg), st_io);
+    EXPECT_STREQ(msg, "cannot connect");
+    std::strcpy(msg, "junk");
+    EXPECT_EQ(lbl_send_finish(a, msg, sizeof msg), st_ok);  // blocks until the wait is over
+    EXPECT_STREQ(msg, "");
 }
 
 TEST_F(Worker, BadStartsAndNullJobs) {
@@ -151,14 +159,11 @@ TEST_F(Worker, ModeZeroSendsThroughCups) {
     ASSERT_TRUE(cups.job_bytes(1, &got)) << cups.error_log();
     EXPECT_TRUE(got == data);
 
-    // An empty job sends an empty document, which this CUPS refuses.
+    // An empty job sends an empty document, which CUPS refuses.
     job = lbl_send_start(names_.slots, 2, 0, nullptr, 0, nullptr, 0);
     ASSERT_NE(job, nullptr);
-    Status st = lbl_send_finish(job, msg, sizeof msg);
-    if (st != st_ok) {
-        EXPECT_EQ(st, st_io);
-        EXPECT_EQ(std::string(msg).rfind("cupsFinishDocument failed: ", 0), 0u) << msg;
-    }
+    EXPECT_EQ(lbl_send_finish(job, msg, sizeof msg), st_io);
+    EXPECT_EQ(std::string(msg).rfind("cupsFinishDocument failed: ", 0), 0u) << msg;
 
     // A queue the scheduler does not have.
     job = lbl_send_start(names_.slots, 2, 1, data.data(), data.size(), nullptr, 0);

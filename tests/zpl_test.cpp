@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+#include <vector>
 
 #include "barcode/barcode.h"
+#include "code128_zint.h"
 #include "printer/job_options.h"
 #include "render/font.h"
 #include "render/template.h"
@@ -85,12 +88,13 @@ TEST(Zpl, QuantitiesOneTwoAndZero) {
 
 TEST(Zpl, TextFields) {
     Template t = label();
-    // size 5 mm at 203 dpi is 39.96 px, which snaps to a font size.
+    // size 5 mm at 203 dpi is 39.96 px, 40 whole: the nearest built-in size
+    // of 10, 12, 14, 17, 20, 24, 29, 34, 41, 50, ... is 41; the width is 55 %
+    // of it, 22 dots.
     TemplateObject *o = text_object(t, "50% off_now ~ 3^2");
     o->size_mm = 5.0f;
-    const int32_t s = lbl_font_px_snap(203.0f * 5.0f / 25.4f);
     TestTable tbl({"Name"}, column_rows({"x"}));
-    const std::string a0 = "^A0N," + std::to_string(s) + "," + std::to_string(s * 55 / 100);
+    const std::string a0 = "^A0N,41,22";
     EXPECT_EQ(body(zpl(t, tbl.get())), "^FO8,16" + a0 + "^FH_^FD50% off_5Fnow _7E 3_5E2^FS\n");
 
     // A width makes a field block of 2 lines, no spacing, left-justified.
@@ -204,6 +208,176 @@ TEST(Zpl, Code128SkipsItsQuietZoneAndRefusesWhatDoesNotFit) {
     EXPECT_EQ(st, st_range);
 }
 
+// ---------------------------------------------------------------------------
+// ^BC field data read back as a printer reads it, following the ZPL II
+// Programming Guide (^BC, "Code 128 Invocation Characters"): without a
+// start code the field starts in subset B; >9 >: >; are start codes A, B, C;
+// in the data >< >0 >= >1 >2 >3 >4 >5 >6 >7 >8 are the values 62 30 94 95 96
+// 97 98 99 100 101 102 (>5 CODE C, >6 CODE B from A or C and FNC 4 in B,
+// >7 CODE A from B or C and FNC 4 in A, >8 FNC 1). Subset B takes ASCII
+// 32..126 as value - 32, subset C digit pairs, subset A ASCII 32..95 as
+// value - 32 and controls as value + 64. ^FH_ escapes (_ and two hex
+// digits) are undone first. The result is the start value and the data
+// values (the printer adds check and stop); empty for data the printer
+// would not take as written.
+std::vector<int> bc_field_symbols(const std::string &field) {
+    std::string d;
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '_' && i + 2 < field.size() && std::isxdigit(static_cast<unsigned char>(field[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(field[i + 2]))) {
+            d += static_cast<char>(std::stoi(field.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            d += field[i];
+        }
+    }
+    enum { A, B, C } set = B;
+    std::vector<int> out = {104};
+    size_t i = 0;
+    if (d.size() >= 2 && d[0] == '>' && (d[1] == '9' || d[1] == ':' || d[1] == ';')) {
+        out[0] = d[1] == '9' ? 103 : d[1] == ':' ? 104 : 105;
+        set = d[1] == '9' ? A : d[1] == ':' ? B : C;
+        i = 2;
+    }
+    const std::string codes = "<0=12345678";
+    const int values[] = {62, 30, 94, 95, 96, 97, 98, 99, 100, 101, 102};
+    while (i < d.size()) {
+        if (d[i] == '>') {
+            const size_t k = i + 1 < d.size() ? codes.find(d[i + 1]) : std::string::npos;
+            if (k == std::string::npos) return {};
+            const int v = values[k];
+            out.push_back(v);
+            if (v == 99) set = C;
+            if (v == 100 && set != B) set = B;
+            if (v == 101 && set != A) set = A;
+            i += 2;
+        } else if (set == C) {
+            if (i + 1 >= d.size() || !std::isdigit(static_cast<unsigned char>(d[i])) ||
+                !std::isdigit(static_cast<unsigned char>(d[i + 1])))
+                return {};
+            out.push_back((d[i] - '0') * 10 + (d[i + 1] - '0'));
+            i += 2;
+        } else {
+            const int c = static_cast<unsigned char>(d[i]);
+            if (set == B && c >= 32 && c <= 126) out.push_back(c - 32);
+            else if (set == A && c >= 32 && c <= 95) out.push_back(c - 32);
+            else if (set == A && c < 32) out.push_back(c + 64);
+            else return {};
+            i += 1;
+        }
+    }
+    return out;
+}
+
+// The text that Code 128 symbol values (start and data) stand for: the
+// reading side of the symbology, for code sets B and C and their switches.
+std::string c128_text(const std::vector<int> &symbols) {
+    if (symbols.empty()) return "<none>";
+    int set = symbols[0] == 105 ? 'C' : symbols[0] == 104 ? 'B' : 'A';
+    std::string text;
+    for (size_t i = 1; i < symbols.size(); ++i) {
+        const int v = symbols[i];
+        if (set == 'C' && v < 100) {
+            text += static_cast<char>('0' + v / 10);
+            text += static_cast<char>('0' + v % 10);
+        } else if (set == 'B' && v < 95) {
+            text += static_cast<char>(v + 32);
+        } else if (v == 99) {
+            set = 'C';
+        } else if (v == 100 && set == 'C') {
+            set = 'B';
+        } else {
+            return "<value " + std::to_string(v) + " in set " + static_cast<char>(set) + ">";
+        }
+    }
+    return text;
+}
+
+// The ^FD data of the first field of a job whose field command is cmd.
+std::string field_data(const std::string &job, const std::string &cmd) {
+    const size_t at = job.find(cmd);
+    if (at == std::string::npos) return "<no " + cmd + ">";
+    const size_t fd = job.find("^FD", at), fs = job.find("^FS", at);
+    if (fd == std::string::npos || fs == std::string::npos || fs < fd) return "<no ^FD>";
+    return job.substr(fd + 3, fs - fd - 3);
+}
+
+std::string bars_of(const BarcodePattern &p, int trailing_quiet) {
+    std::string s;
+    for (int i = p.quiet_left; i < p.module_count - trailing_quiet; ++i) s += p.modules[i] ? '1' : '0';
+    return s;
+}
+
+// What a printer draws for our ^BC field data is the symbol sequence our
+// pattern (and so the preview) shows, read through zint's module patterns,
+// and it spells the value. Where zint has no choice of code sets its own
+// symbol for the value is the same sequence (elsewhere zint may pick
+// shorter routes: "1234A" starts in C there, in B here).
+TEST(ZplCode128, FieldDataDecodesToTheSymbolsOfThePattern) {
+    const struct {
+        const char *value;
+        bool zint_same;  // zint picks the same code sets
+    } cases[] = {
+        {"12345678", true},  {"0123456789012345", true}, {"ABC-123", true}, {"Tag~mint_^", true},
+        {">>x>", true},      {"a_b^c~d", true},           {"1234A", false}, {"12345", false},
+        {"1234567", false},  {"A12345B", false},          {"AB1234C", false}, {"AB12345", false},
+        {"A123B", true},     {"X99999999Y", false},       {"00", false},     {"{Price}>5>6", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        Template t = barcode_label(sym_code128, 200.0f);
+        TestTable tbl({"Code"}, column_rows({c.value}));
+        const std::vector<int> zpl_symbols = bc_field_symbols(field_data(zpl(t, tbl.get()), "^BC"));
+        ASSERT_FALSE(zpl_symbols.empty()) << field_data(zpl(t, tbl.get()), "^BC");
+        EXPECT_EQ(c128_text(zpl_symbols), c.value);
+
+        BarcodePattern p;
+        ASSERT_EQ(barcode_encode(sym_code128, c.value, &p), st_ok);
+        std::vector<int> drawn = c128z::symbols_of_row(bars_of(p, 10));
+        ASSERT_FALSE(drawn.empty());
+        drawn.pop_back();  // the check symbol, which the printer computes
+        EXPECT_EQ(zpl_symbols, drawn);
+
+        std::vector<int> zint = c128z::symbols_of_row(c128z::trim_row(c128z::zint_row(20, c.value)));
+        ASSERT_FALSE(zint.empty());
+        zint.pop_back();
+        EXPECT_EQ(c128_text(zint), c.value);
+        if (c.zint_same) {
+            EXPECT_EQ(zpl_symbols, zint);
+        }
+    }
+}
+
+// ^BE and ^BU take the value without its check digit and the printer adds
+// it: zint, given exactly the field data, draws our pattern's bars.
+TEST(ZplCode128, EanAndUpcFieldDataDrawTheBarsOfThePattern) {
+    const struct {
+        Symbology sym;
+        const char *cmd;
+        int zint_type, trailing_quiet;
+        const char *value;
+    } cases[] = {
+        {sym_upca, "^BU", 34, 9, "036000291452"}, {sym_upca, "^BU", 34, 9, "03600029145"},
+        {sym_upca, "^BU", 34, 9, "012345678905"}, {sym_upca, "^BU", 34, 9, "99999999999"},
+        {sym_ean13, "^BE", 13, 7, "4006381333931"}, {sym_ean13, "^BE", 13, 7, "590123412345"},
+        {sym_ean13, "^BE", 13, 7, "0000000000000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        Template t = barcode_label(c.sym);
+        TestTable tbl({"Code"}, column_rows({c.value}));
+        const std::string data = field_data(zpl(t, tbl.get()), c.cmd);
+        EXPECT_EQ(data.size(), c.sym == sym_upca ? 11u : 12u) << data;
+        BarcodePattern p;
+        ASSERT_EQ(barcode_encode(c.sym, c.value, &p), st_ok);
+        const std::string theirs = c128z::zint_row(c.zint_type, data);
+        const std::string ours = bars_of(p, c.trailing_quiet);
+        ASSERT_GE(theirs.size(), ours.size());
+        EXPECT_EQ(theirs.substr(0, ours.size()), ours);
+        EXPECT_EQ(theirs.find('1', ours.size()), std::string::npos);
+    }
+}
+
 TEST(Zpl, BarcodeAlignmentAndVerticalCentring) {
     BarcodePattern p;
     ASSERT_EQ(barcode_encode(sym_ean13, "400638133393", &p), st_ok);
@@ -279,8 +453,8 @@ TEST(Zpl, AppendsToWhatTheBufferHoldsAndCutsTheRangeAtTheTableEnd) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Independent check: jobs rendered by zpl-renderer-js (an npm package, run
-// offline under Node) must show readable barcodes where the preview puts
+// Independent check: jobs rendered by zpl-renderer-js (an npm package that
+// tools/setup.sh installs, run offline under Node) must show readable barcodes where the preview puts
 // them and texts at their anchor edges. The renderer has no ^BU and
 // mishandles a >5 switch inside ^BC, so the checks use Code 128 values of
 // code set C only or B only, and EAN-13.
@@ -305,17 +479,13 @@ std::string slurp(const std::string &path) {
     return s.str();
 }
 
-// The renderer installed (once per build folder) from tests/zpl's lock file.
+// The renderer tools/setup.sh installed from tests/zpl's lock file; the test
+// installs nothing itself and runs without a network.
 std::string renderer_dir(std::string *why) {
-    std::string bin = TAGMINT_BIN;
-    const std::string dir = bin.substr(0, bin.rfind('/')) + "/zpl-renderer";
-    const std::string src = std::string(TAGMINT_SOURCE_DIR) + "/tests/zpl";
-    const std::string script = "mkdir -p '" + dir + "' && cd '" + dir + "' && cp '" + src + "/package.json' '" + src +
-                               "/package-lock.json' '" + src +
-                               "/render.mjs' . && { [ -d node_modules/zpl-renderer-js ] || "
-                               "flock /tmp/tagmint-zpl-renderer.lock npm ci --no-audit --no-fund --loglevel=error; }";
-    const RunResult r = run_program("/bin/sh", {"-c", script});
-    if (r.status != 0) *why = "npm ci failed: " + r.out + r.err;
+    const std::string dir = std::string(TAGMINT_SOURCE_DIR) + "/tests/zpl";
+    struct stat st{};
+    if (stat((dir + "/node_modules/zpl-renderer-js/package.json").c_str(), &st) != 0)
+        *why = "zpl-renderer-js is missing from " + dir + "/node_modules: run tools/setup.sh";
     return dir;
 }
 

@@ -64,7 +64,9 @@ const char cli_usage_text[] =
     "Exit codes: 0 ok, 2 bad arguments, 3 the data cannot make a valid label.\n"
     "status: 0 ready, 3 the printer reports a problem, 2 no answer.\n";
 
-const char *lbl_version() { return "0.9.0-beta.6 (2026-12-01, 58023a3)"; }
+// TAGMINT_COMMIT: the short git id of the checkout this was built from.
+#include "tagmint_commit.h"
+const char *lbl_version() { return "0.9.0-beta.6 (2026-12-01, " TAGMINT_COMMIT ")"; }
 
 namespace {
 

@@ -13,9 +13,11 @@ namespace {
 
 // Read once per start, from the thread that starts sends.
 int32_t g_mode = 0;
+int32_t g_wait_ms = 3000;
 
-void wait_seconds(time_t seconds) {
-    timespec left{seconds, 0};
+void wait_ms(int32_t ms) {
+    if (ms <= 0) return;
+    timespec left{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
 }
@@ -28,7 +30,7 @@ void send_worker(SendJob *job) {
                                    sizeof job->message);
             break;
         case 2:
-            wait_seconds(3);
+            wait_ms(job->wait_ms);
             break;
         case 3:
             result = st_io;
@@ -55,6 +57,8 @@ void say(char *msg, size_t msg_size, MessageId id) {
 
 void lbl_send_emulate(int32_t mode) { g_mode = mode; }
 
+void lbl_send_emulate_wait(int32_t milliseconds) { g_wait_ms = milliseconds; }
+
 SendJob *lbl_send_start(const char (*names)[lbl_queue_name_size], int count, int index,
                         const void *data, size_t length, char *msg, size_t msg_size) {
     if (msg && msg_size > 0) msg[0] = '\0';
@@ -77,6 +81,7 @@ SendJob *lbl_send_start(const char (*names)[lbl_queue_name_size], int count, int
     job->length = length;
     std::snprintf(job->queue, sizeof job->queue, "%s", names[index]);
     job->mode = g_mode;
+    job->wait_ms = g_wait_ms;
 
     if (pthread_create(&job->thread, nullptr, send_thread, job) == 0) {
         job->thread_started = true;

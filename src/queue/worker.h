@@ -17,6 +17,7 @@ struct SendJob {
     uint8_t *data;            // private copy of the job (at least one byte allocated)
     size_t length;            // bytes of the job
     int32_t mode;             // emulation mode in force at the start
+    int32_t wait_ms;          // mode 2's wait in force at the start, in milliseconds
     char message[256];        // message of the send; empty when there is none
     Status result;            // the outcome
     std::atomic<bool> done;   // set (release) after result and message are final
@@ -28,6 +29,10 @@ struct SendJob {
 // succeeds at once, 2 succeeds after 3 seconds, 3 fails with "cannot connect".
 // Set it from the thread that starts sends.
 void lbl_send_emulate(int32_t mode);
+
+// Mode 2's wait for later starts, in milliseconds (3000 unless set; a
+// negative value counts as 0). Tests set it short.
+void lbl_send_emulate_wait(int32_t milliseconds);
 
 // Starts sending data to the queue in slot index of count 128-byte name
 // slots. Null with "no printer chosen" for an index outside the list, null
