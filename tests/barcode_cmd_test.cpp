@@ -50,6 +50,31 @@ Grey read_png(const std::string &path) {
     return g;
 }
 
+// A value typed here gets the checks of a spreadsheet cell: digits lost to
+// scientific notation and a UPC-A offered as an EAN-13 are refused, spaces
+// around EAN digits are not part of the symbol.
+TEST(BarcodeCommand, DamagedAndAmbiguousValuesAreRefused) {
+    const struct {
+        const char *sym, *value;
+        int status;
+        const char *says;  // in the refusal, or the summary line when it prints
+    } cases[] = {
+        {"ean13", "036000291452", 3, "0036000291452"},
+        {"code128", "4.00638E+12", 3, "scientific notation"},
+        {"ean13", "4,00638E+12", 3, "scientific notation"},
+        {"ean13", " 4006381333931 ", 0, "EAN-13 4006381333931: 113 modules"},
+        {"ean13", "400638133393", 0, "EAN-13 4006381333931: 113 modules"},
+        {"code128", "12E45", 0, "Code128 12E45:"},
+    };
+    for (const auto &c : cases) {
+        const RunResult r = tagmint({"barcode", "--sym", c.sym, c.value});
+        EXPECT_EQ(r.status, c.status) << c.value;
+        const std::string &where = c.status == 0 ? r.out : r.err;
+        EXPECT_NE(where.find(c.says), std::string::npos) << c.value << ": " << r.out << r.err;
+        if (c.status != 0) EXPECT_EQ(r.out, "") << c.value;
+    }
+}
+
 TEST(BarcodeCommand, Ean13WithoutCheckDigitPrintsTheComputedOne) {
     RunResult r = tagmint({"barcode", "--sym", "ean13", "400638133393"});
     EXPECT_EQ(r.status, 0);

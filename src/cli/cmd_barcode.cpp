@@ -37,10 +37,12 @@ int cmd_barcode(const CliOptions *opts, const char *value) {
         std::fputs("tagmint: --sym code128|ean13|upca\n", stderr);
         return 2;
     }
+    // The same checks as a spreadsheet cell: a number a spreadsheet wrote in
+    // scientific notation, or a UPC-A written where an EAN-13 is asked for,
+    // is refused rather than encoded as another product.
     BarcodePattern pat;
-    if (barcode_encode(sym, value, &pat) != st_ok) {
-        char why[200];
-        barcode_message(sym, value, why, sizeof why);
+    char why[480];
+    if (barcode_encode_cell(sym, value, &pat, why, sizeof why) != st_ok) {
         std::fprintf(stderr, "tagmint: %s\n", why);
         return 3;
     }
