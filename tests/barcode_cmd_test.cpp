@@ -71,7 +71,9 @@ TEST(BarcodeCommand, DamagedAndAmbiguousValuesAreRefused) {
         EXPECT_EQ(r.status, c.status) << c.value;
         const std::string &where = c.status == 0 ? r.out : r.err;
         EXPECT_NE(where.find(c.says), std::string::npos) << c.value << ": " << r.out << r.err;
-        if (c.status != 0) EXPECT_EQ(r.out, "") << c.value;
+        if (c.status != 0) {
+            EXPECT_EQ(r.out, "") << c.value;
+        }
     }
 }
 
