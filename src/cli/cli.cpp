@@ -366,8 +366,8 @@ bool cli_parse_media(const char *text, int32_t *width_mm, int32_t *length_mm) {
 }
 
 void cli_refuse_value(const char *option, const char *value) {
-    const OptionSpec *spec = find_option(option);
-    const char *takes = spec && spec->takes ? spec->takes : "a value it takes";
+    const OptionSpec *known = find_option(option);
+    const char *takes = known && known->takes ? known->takes : "a value it takes";
     std::fprintf(stderr, "tagmint: %s \"%.60s\" is not %s\n", option, value ? value : "", takes);
 }
 
