@@ -1,3 +1,8 @@
+// The built-in catalogues as constant tables: label sizes, printer models,
+// layout names, protocol names and spellings, symbology names with their ZPL
+// commands, the header words that imply a symbology, and the column header
+// synonyms in the order that decides between two matching headers. The list
+// of the machine's CUPS queues is also read here, through libcups.
 #include "catalog/catalog.h"
 
 #include <cups/cups.h>

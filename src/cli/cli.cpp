@@ -1,3 +1,7 @@
+// The command line: the version string, the option table and the parser
+// that checks each value as it is read (whole numbers, row ranges, media
+// sizes, with a suggestion for a mistyped option or command), the size,
+// printer and layout listings, and the dispatch to each command's handler.
 #include "cli/cli.h"
 
 #include <algorithm>

@@ -1,3 +1,8 @@
+// Job set-up shared by the spreadsheet commands: loads the input, lays the
+// user's column choices over the synonym mapping, builds the label template
+// and picks the protocol from the options and the printer's defaults,
+// reports unmapped and mapped columns, and fills the job options. Complaints
+// go to standard error here so every command words them the same way.
 #include "cli/setup.h"
 
 #include <cstdio>

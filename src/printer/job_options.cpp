@@ -1,3 +1,7 @@
+// The growable job buffer every encoder appends to (checked appends of
+// bytes, 16/32-bit integers and printf text that leave the buffer unchanged
+// on failure) and the copying of a printer model's raster line width into
+// the job options.
 #include "printer/job_options.h"
 
 #include <cstdarg>

@@ -1,3 +1,8 @@
+// Label counts: how many copies a row prints (from its quantity cell, else
+// the job's copies option; none for a blank row), how many labels a range of
+// rows prints in all, and how many of its rows are blank. A quantity that is
+// not a whole number, is negative or is too large is refused with a sentence
+// naming the row and the cell's text.
 #include "printer/quantity.h"
 
 #include <cstdint>

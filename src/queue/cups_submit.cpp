@@ -1,3 +1,7 @@
+// Raw submission through libcups: a finished job goes to a named queue as
+// application/vnd.cups-raw so no filter rewrites the printer language, over
+// a connection to the server the user configured. CUPS failures come back
+// as a Status and a sentence in the current language.
 #include "queue/cups_submit.h"
 
 #include <cups/cups.h>

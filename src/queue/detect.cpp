@@ -1,3 +1,7 @@
+// Guessing a queue's printer language from keywords in its name: picking the
+// queue to use (the preferred one if listed, else the first that looks like
+// a label printer of that language), naming the guessed language, and
+// warning when a job's language does not match the queue it goes to.
 #include "queue/detect.h"
 
 #include <cstdio>

@@ -1,3 +1,7 @@
+// The status query of ZPL (~HS) and TSPL printers over the network: the
+// query bytes, when a reply is complete, parsing the reply into a
+// PrinterStatus, and turning it into plain words and advice. Used before a
+// job is sent so a printer out of paper is reported instead of fed.
 #include "queue/printer_status.h"
 
 #include <cstdio>

@@ -1,3 +1,8 @@
+// Printing without a print server: parsing a printer address, connecting
+// with a deadline, sending a job over TCP and waiting until the printer has
+// acknowledged every byte, a query-and-answer exchange for status requests,
+// and writing a job to a device file. Sockets are non-blocking so that no
+// step can hang past its timeout.
 #include "queue/socket_print.h"
 
 #include <fcntl.h>

@@ -1,3 +1,7 @@
+// Sending a job to CUPS on a thread of its own, so a front end stays
+// responsive while the print server answers. The job is copied at the start;
+// the caller polls for completion and collects the result. A test mode
+// emulates outcomes and delays without a print server.
 #include "queue/worker.h"
 
 #include <cerrno>

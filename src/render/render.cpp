@@ -1,3 +1,8 @@
+// Drawing one row through a template: texts (wrapped, shortened with an
+// ellipsis when they don't fit), barcodes with their human-readable line,
+// and rules, onto a one-bit label or an anti-aliased preview. A row that
+// renders is a row that can print, so the same code gives the verdict and,
+// on failure, the sentence explaining which object did not fit and why.
 #include "render/render.h"
 
 #include <algorithm>

@@ -1,3 +1,8 @@
+// Label templates: millimetres to dots, adding and binding objects, the
+// mapping of table columns to name, price and barcode by header synonyms,
+// the five built-in layouts, and the screen geometry an on-screen preview
+// needs. Layout arithmetic is single precision in written order so every
+// object lands on the same dot on every build.
 #include "render/template.h"
 
 #include <cmath>

@@ -1,3 +1,8 @@
+// Delimited text (.csv, .tsv, .txt) into a Table: the encoding (UTF-8, else
+// Windows-1252 converted to UTF-8) and the delimiter are read from the
+// content, quoted fields follow the usual CSV rules, and short rows are
+// padded to the header's width within a cell limit so a small file cannot
+// ask for a huge table.
 #include "sheet/delimited.h"
 
 #include <cstdint>

@@ -1,3 +1,7 @@
+// Turning a path into a Table: the reader is chosen from the name and the
+// first bytes, files people pick by mistake are refused by name, delimited
+// text can start at a chosen header row, and a shop's product export is
+// reshaped into one row per variant.
 #include "sheet/load.h"
 
 #include <cerrno>

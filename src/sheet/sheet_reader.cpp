@@ -1,3 +1,8 @@
+// The first sheet of a workbook into a Table: cell references, cells placed
+// by position (gaps become empty cells), merged cells in the rows read are
+// refused by name, and every value is formatted as a person would type it
+// on a label (dates, fixed decimals, zero-padded codes, numbers without
+// floating-point noise), following the cell's number format.
 #include "sheet/sheet_reader.h"
 
 #include <charconv>

@@ -1,3 +1,6 @@
+// The in-memory Table: creation, freeing, cell and column lookup (header
+// names compared without ASCII case), whether a row is blank or can print,
+// and a one-row table made from a name, a price and a barcode.
 #include "sheet/table.h"
 
 #include <cstdio>

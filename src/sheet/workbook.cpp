@@ -1,3 +1,7 @@
+// The workbook-level parts of an .xlsx file: the workbook part (date system,
+// sheets), its relationships, the styles (which number format each cell
+// style uses and what kind of value it shows) and the shared strings. Each
+// is a set of handlers for the streaming XML reader.
 #include "sheet/workbook.h"
 
 #include <cstdlib>

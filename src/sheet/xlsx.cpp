@@ -1,3 +1,6 @@
+// Reading an .xlsx workbook held in memory: refuses password-protected
+// files, reads the workbook parts, picks the first sheet or the one asked
+// for by name, and hands its XML to the sheet reader.
 #include "sheet/xlsx.h"
 
 #include <cstdio>

@@ -1,3 +1,8 @@
+// The streaming XML tokenizer used for every workbook part, the message
+// record shared by the workbook read, and the decoding of entities and
+// _xHHHH_ escapes. Bytes are fed in pieces as the part is unpacked and
+// handlers are called for start tags, end tags and text, so no document
+// tree is ever built.
 #include "sheet/xml.h"
 
 #include <cstdarg>

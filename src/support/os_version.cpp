@@ -1,3 +1,6 @@
+// A one-line description of the operating system for problem reports: the
+// product version on macOS; on Linux the PRETTY_NAME of /etc/os-release,
+// else the kernel release from uname.
 #include "support/os_version.h"
 
 #include <cstdio>

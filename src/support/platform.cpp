@@ -1,3 +1,5 @@
+// The thin platform layer: fopen through a replaceable opener (so tests can
+// make file opens fail) and the hint to back large blocks with huge pages.
 #include "support/platform.h"
 
 #include <cstdint>

@@ -1,3 +1,6 @@
+// The settings file of key=value lines: where it lives, reading one key, and
+// setting one key by writing a fresh file beside the target and renaming it
+// over, so that a failed write never loses the old settings.
 #include "support/settings.h"
 
 #include <sys/stat.h>

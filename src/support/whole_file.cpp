@@ -1,3 +1,7 @@
+// Writing an output file whole or not at all: the content goes to a fresh
+// file beside the real target and is renamed over it only once written.
+// Devices, links to files not made yet and folders that take no new file
+// are written in place, as there is no other way to write them.
 #include "support/whole_file.h"
 
 #include <sys/stat.h>
