@@ -8,29 +8,15 @@
 #include <vector>
 
 #include "cli_run.h"
+#include "scratch_files.h"
 #include "support/messages.h"
 
 namespace {
 
 RunResult tagmint(const std::vector<std::string> &args) { return run_program(TAGMINT_BIN, args); }
 
-// Every file a test writes is removed when the test program ends.
-std::vector<std::string> &written() {
-    static std::vector<std::string> paths;
-    return paths;
-}
-struct RemoveWritten : testing::Environment {
-    void TearDown() override {
-        for (const std::string &p : written()) std::remove(p.c_str());
-    }
-};
-testing::Environment *const remove_written = testing::AddGlobalTestEnvironment(new RemoveWritten);
-
 std::string write_file(const std::string &name, const std::string &text) {
-    const std::string path = testing::TempDir() + "check_cmd_" + std::to_string(getpid()) + "_" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    written().push_back(path);
-    return path;
+    return scratch_write("check_cmd_", name, text);
 }
 
 std::string latin_only(const char *bad, int len) {

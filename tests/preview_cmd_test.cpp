@@ -11,6 +11,7 @@
 
 #include "catalog/catalog.h"
 #include "cli_run.h"
+#include "scratch_files.h"
 #include "render/render.h"
 #include "render/template.h"
 #include "sheet/load.h"
@@ -20,25 +21,10 @@ namespace {
 
 RunResult tagmint(const std::vector<std::string> &args) { return run_program(TAGMINT_BIN, args); }
 
-std::string temp_path(const std::string &name) { return testing::TempDir() + "preview_cmd_" + std::to_string(getpid()) + "_" + name; }
-
-// Every file a test writes is removed when the test program ends.
-std::vector<std::string> &written() {
-    static std::vector<std::string> paths;
-    return paths;
-}
-struct RemoveWritten : testing::Environment {
-    void TearDown() override {
-        for (const std::string &p : written()) std::remove(p.c_str());
-    }
-};
-testing::Environment *const remove_written = testing::AddGlobalTestEnvironment(new RemoveWritten);
+std::string temp_path(const std::string &name) { return scratch_name("preview_cmd_", name); }
 
 std::string write_file(const std::string &name, const std::string &text) {
-    const std::string path = temp_path(name);
-    std::ofstream(path, std::ios::binary) << text;
-    written().push_back(path);
-    return path;
+    return scratch_write("preview_cmd_", name, text);
 }
 
 std::string read_file(const std::string &path) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli_run.h"
+#include "scratch_files.h"
 
 namespace {
 
@@ -20,28 +21,10 @@ RunResult tagmint(const std::vector<std::string> &args) { return run_program(TAG
 
 std::string fixture(const std::string &name) { return std::string(TAGMINT_TEST_DATA) + "/sheet_faults/" + name; }
 
-// Every file a test writes is removed when the test program ends.
-std::vector<std::string> &written() {
-    static std::vector<std::string> paths;
-    return paths;
-}
-struct RemoveWritten : testing::Environment {
-    void TearDown() override {
-        for (const std::string &p : written()) std::remove(p.c_str());
-    }
-};
-testing::Environment *const remove_written = testing::AddGlobalTestEnvironment(new RemoveWritten);
-
-std::string temp_path(const std::string &name) {
-    const std::string path = testing::TempDir() + "sheet_faults_" + std::to_string(getpid()) + "_" + name;
-    written().push_back(path);
-    return path;
-}
+std::string temp_path(const std::string &name) { return scratch_path("sheet_faults_", name); }
 
 std::string write_file(const std::string &name, const std::string &text) {
-    const std::string path = temp_path(name);
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
+    return scratch_write("sheet_faults_", name, text);
 }
 
 std::string read_file(const std::string &path) {

@@ -13,6 +13,7 @@
 #include "catalog/catalog.h"
 #include "cli/cli.h"
 #include "cli_run.h"
+#include "scratch_files.h"
 #include "render/template.h"
 #include "sheet/load.h"
 #include "sheet/table.h"
@@ -27,22 +28,8 @@ const std::string shop = TAGMINT_TEST_DATA "/xlsx/shop/";
 
 RunResult tagmint(const std::vector<std::string> &args) { return run_program(TAGMINT_BIN, args); }
 
-std::vector<std::string> &written() {
-    static std::vector<std::string> paths;
-    return paths;
-}
-struct RemoveWritten : testing::Environment {
-    void TearDown() override {
-        for (const std::string &p : written()) std::remove(p.c_str());
-    }
-};
-testing::Environment *const remove_written = testing::AddGlobalTestEnvironment(new RemoveWritten);
-
 std::string write_file(const std::string &name, const std::string &text) {
-    const std::string path = testing::TempDir() + "shop_files_" + std::to_string(getpid()) + "_" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    written().push_back(path);
-    return path;
+    return scratch_write("shop_files_", name, text);
 }
 
 struct Loaded {
@@ -169,7 +156,7 @@ TEST(ShopColumns, CommandsTakeTheOptionsAndListTheHeaders) {
         << r.out;
 
     const std::string out = testing::TempDir() + "shop_files_" + std::to_string(getpid()) + ".zpl";
-    written().push_back(out);
+    scratch_files().push_back(out);
     r = tagmint({"job", "--csv", blank, "--out", out});
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err,
@@ -301,7 +288,7 @@ TEST(ShopSheets, ChoosingASheet) {
 
 TEST(ShopSheets, NotesAppearOnlyWhenASheetWasChosenSilently) {
     const std::string out = testing::TempDir() + "shop_files_note_" + std::to_string(getpid()) + ".zpl";
-    written().push_back(out);
+    scratch_files().push_back(out);
     const std::string two = shop + "two_sheets.xlsx";
     const std::string note =
         "note: read sheet \"Old prices\" (1 of 2); the workbook opens on \"New prices\"; --sheet picks another\n";
