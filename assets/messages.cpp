@@ -1,5 +1,5 @@
-// Message texts: all 216 keys in English, then German, then French.
-// The text of (language, id) is entry language * 216 + id. A key keeps the
+// Message texts: all 243 keys in English, then German, then French.
+// The text of (language, id) is entry language * 243 + id. A key keeps the
 // same printf conversions in the same order in every language.
 #include "support/messages.h"
 
@@ -437,6 +437,60 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "%s has 12 digits and ends in a valid UPC-A check digit, so it is most likely a UPC-A code; as EAN-13 it would become the code of another product. Write it as the 13 digits %s, or head the column UPC.",
     /* 215 row_fields */
     "the header has %d fields and this row has %d: the extra fields hold text, which usually means that a value holds the delimiter without quotes around it (such as $1,249.00 read as $1)",
+    /* 216 size_4x6 */
+    "4 × 6 in shipping label",
+    /* 217 size_4x4 */
+    "4 × 4 in label",
+    /* 218 size_4x3 */
+    "4 × 3 in label",
+    /* 219 size_4x2 */
+    "4 × 2 in label",
+    /* 220 size_3x2 */
+    "3 × 2 in label",
+    /* 221 size_3x1 */
+    "3 × 1 in label",
+    /* 222 size_1_25x1 */
+    "1.25 × 1 in price tag",
+    /* 223 size_barbell */
+    "Barbell jewelry tag, 2.25 × 0.5 in",
+    /* 224 size_dk_11201 */
+    "DK-11201 address, 29 × 90 mm",
+    /* 225 size_dk_11208 */
+    "DK-11208 address, 38 × 90 mm",
+    /* 226 size_dk_11209 */
+    "DK-11209 address, 62 × 29 mm",
+    /* 227 size_dk_11202 */
+    "DK-11202 shipping, 62 × 100 mm",
+    /* 228 size_dk_11204 */
+    "DK-11204 multi-purpose, 17 × 54 mm",
+    /* 229 size_dk_11203 */
+    "DK-11203 file folder, 17 × 87 mm",
+    /* 230 size_dk_11221 */
+    "DK-11221 square, 23 × 23 mm",
+    /* 231 size_dk_22205 */
+    "DK-22205 continuous, 62 mm",
+    /* 232 size_dk_22210 */
+    "DK-22210 continuous, 29 mm",
+    /* 233 size_dk_22223 */
+    "DK-22223 continuous, 50 mm",
+    /* 234 size_dymo_30252 */
+    "30252 address, 28 × 89 mm",
+    /* 235 size_dymo_30321 */
+    "30321 large address, 36 × 89 mm",
+    /* 236 size_dymo_30256 */
+    "30256 shipping, 59 × 102 mm",
+    /* 237 size_dymo_30323 */
+    "30323 shipping, 54 × 101 mm",
+    /* 238 size_dymo_30334 */
+    "30334 multi-purpose, 57 × 32 mm",
+    /* 239 size_dymo_30336 */
+    "30336 multi-purpose, 25 × 54 mm",
+    /* 240 size_dymo_30330 */
+    "30330 return address, 19 × 51 mm",
+    /* 241 size_dymo_30332 */
+    "30332 square, 25 × 25 mm",
+    /* 242 size_dymo_30373 */
+    "30373 price tag, 25 × 51 mm",
     // German
     /*   0 open_file */
     "Tabelle öffnen …",
@@ -870,6 +924,60 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "%s hat 12 Ziffern und endet mit einer gültigen UPC-A-Prüfziffer, ist also sehr wahrscheinlich ein UPC-A-Code; als EAN-13 würde daraus der Code eines anderen Produkts. Schreiben Sie ihn mit 13 Ziffern als %s, oder nennen Sie die Spalte UPC.",
     /* 215 row_fields */
     "die Kopfzeile hat %d Felder und diese Zeile %d: Die zusätzlichen Felder enthalten Text; meist steht das Trennzeichen in einem Wert ohne Anführungszeichen darum (etwa $1,249.00, gelesen als $1)",
+    /* 216 size_4x6 */
+    "4 × 6 Zoll, Versandetikett",
+    /* 217 size_4x4 */
+    "4 × 4 Zoll, Etikett",
+    /* 218 size_4x3 */
+    "4 × 3 Zoll, Etikett",
+    /* 219 size_4x2 */
+    "4 × 2 Zoll, Etikett",
+    /* 220 size_3x2 */
+    "3 × 2 Zoll, Etikett",
+    /* 221 size_3x1 */
+    "3 × 1 Zoll, Etikett",
+    /* 222 size_1_25x1 */
+    "1,25 × 1 Zoll, Preisetikett",
+    /* 223 size_barbell */
+    "Hantel-Schmucketikett, 2,25 × 0,5 Zoll",
+    /* 224 size_dk_11201 */
+    "DK-11201 Adressetikett, 29 × 90 mm",
+    /* 225 size_dk_11208 */
+    "DK-11208 Adressetikett, 38 × 90 mm",
+    /* 226 size_dk_11209 */
+    "DK-11209 Adressetikett, 62 × 29 mm",
+    /* 227 size_dk_11202 */
+    "DK-11202 Versandetikett, 62 × 100 mm",
+    /* 228 size_dk_11204 */
+    "DK-11204 Mehrzwecketikett, 17 × 54 mm",
+    /* 229 size_dk_11203 */
+    "DK-11203 Ordneretikett, 17 × 87 mm",
+    /* 230 size_dk_11221 */
+    "DK-11221 quadratisch, 23 × 23 mm",
+    /* 231 size_dk_22205 */
+    "DK-22205 Endlosband, 62 mm",
+    /* 232 size_dk_22210 */
+    "DK-22210 Endlosband, 29 mm",
+    /* 233 size_dk_22223 */
+    "DK-22223 Endlosband, 50 mm",
+    /* 234 size_dymo_30252 */
+    "30252 Adressetikett, 28 × 89 mm",
+    /* 235 size_dymo_30321 */
+    "30321 großes Adressetikett, 36 × 89 mm",
+    /* 236 size_dymo_30256 */
+    "30256 Versandetikett, 59 × 102 mm",
+    /* 237 size_dymo_30323 */
+    "30323 Versandetikett, 54 × 101 mm",
+    /* 238 size_dymo_30334 */
+    "30334 Mehrzwecketikett, 57 × 32 mm",
+    /* 239 size_dymo_30336 */
+    "30336 Mehrzwecketikett, 25 × 54 mm",
+    /* 240 size_dymo_30330 */
+    "30330 Absenderetikett, 19 × 51 mm",
+    /* 241 size_dymo_30332 */
+    "30332 quadratisch, 25 × 25 mm",
+    /* 242 size_dymo_30373 */
+    "30373 Preisetikett, 25 × 51 mm",
     // French
     /*   0 open_file */
     "Ouvrir un tableau…",
@@ -1303,4 +1411,58 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "%s a 12 chiffres et se termine par une clé de contrôle UPC-A valide : c’est très probablement un code UPC-A ; en EAN-13, il deviendrait le code d’un autre produit. Écrivez-le sur 13 chiffres, %s, ou nommez la colonne UPC.",
     /* 215 row_fields */
     "l’en-tête a %d champs et cette ligne %d : les champs en trop contiennent du texte, le plus souvent parce qu’une valeur contient le séparateur sans guillemets autour (comme $1,249.00 lu comme $1)",
+    /* 216 size_4x6 */
+    "4 × 6 po, étiquette d’expédition",
+    /* 217 size_4x4 */
+    "4 × 4 po, étiquette",
+    /* 218 size_4x3 */
+    "4 × 3 po, étiquette",
+    /* 219 size_4x2 */
+    "4 × 2 po, étiquette",
+    /* 220 size_3x2 */
+    "3 × 2 po, étiquette",
+    /* 221 size_3x1 */
+    "3 × 1 po, étiquette",
+    /* 222 size_1_25x1 */
+    "1,25 × 1 po, étiquette de prix",
+    /* 223 size_barbell */
+    "Étiquette bijou haltère, 2,25 × 0,5 po",
+    /* 224 size_dk_11201 */
+    "DK-11201 adresse, 29 × 90 mm",
+    /* 225 size_dk_11208 */
+    "DK-11208 adresse, 38 × 90 mm",
+    /* 226 size_dk_11209 */
+    "DK-11209 adresse, 62 × 29 mm",
+    /* 227 size_dk_11202 */
+    "DK-11202 expédition, 62 × 100 mm",
+    /* 228 size_dk_11204 */
+    "DK-11204 polyvalente, 17 × 54 mm",
+    /* 229 size_dk_11203 */
+    "DK-11203 dossier, 17 × 87 mm",
+    /* 230 size_dk_11221 */
+    "DK-11221 carrée, 23 × 23 mm",
+    /* 231 size_dk_22205 */
+    "DK-22205 continu, 62 mm",
+    /* 232 size_dk_22210 */
+    "DK-22210 continu, 29 mm",
+    /* 233 size_dk_22223 */
+    "DK-22223 continu, 50 mm",
+    /* 234 size_dymo_30252 */
+    "30252 adresse, 28 × 89 mm",
+    /* 235 size_dymo_30321 */
+    "30321 grande adresse, 36 × 89 mm",
+    /* 236 size_dymo_30256 */
+    "30256 expédition, 59 × 102 mm",
+    /* 237 size_dymo_30323 */
+    "30323 expédition, 54 × 101 mm",
+    /* 238 size_dymo_30334 */
+    "30334 polyvalente, 57 × 32 mm",
+    /* 239 size_dymo_30336 */
+    "30336 polyvalente, 25 × 54 mm",
+    /* 240 size_dymo_30330 */
+    "30330 adresse de retour, 19 × 51 mm",
+    /* 241 size_dymo_30332 */
+    "30332 carrée, 25 × 25 mm",
+    /* 242 size_dymo_30373 */
+    "30373 étiquette de prix, 25 × 51 mm",
 };

@@ -42,11 +42,47 @@ TEST(Cli, VersionNamesTheCommitGitReports) {
 }
 
 const char kSizes[] =
+    "Price tags and address labels:\n"
     "2x1            2 \u00d7 1 in, landscape price tag 50.80 x 25.40 mm\n"
     "2.25x1.25      2.25 \u00d7 1.25 in, landscape price tag 57.15 x 31.75 mm\n"
     "1x2            1 \u00d7 2 in, portrait (address) 25.40 x 50.80 mm\n"
     "1.25x2.25      1.25 \u00d7 2.25 in, portrait (address) 31.75 x 57.15 mm\n"
-    "jewelry-tail   Jewelry tail, 0.5 \u00d7 2 in, portrait 12.70 x 50.80 mm\n";
+    "jewelry-tail   Jewelry tail, 0.5 \u00d7 2 in, portrait 12.70 x 50.80 mm\n"
+    "\n"
+    "Thermal rolls for Zebra and TSC printers:\n"
+    "4x6            4 \u00d7 6 in shipping label     101.60 x 152.40 mm\n"
+    "4x4            4 \u00d7 4 in label              101.60 x 101.60 mm\n"
+    "4x3            4 \u00d7 3 in label              101.60 x 76.20 mm\n"
+    "4x2            4 \u00d7 2 in label              101.60 x 50.80 mm\n"
+    "3x2            3 \u00d7 2 in label              76.20 x 50.80 mm\n"
+    "3x1            3 \u00d7 1 in label              76.20 x 25.40 mm\n"
+    "1.25x1         1.25 \u00d7 1 in price tag       31.75 x 25.40 mm\n"
+    "barbell        Barbell jewelry tag, 2.25 \u00d7 0.5 in 57.15 x 12.70 mm\n"
+    "\n"
+    "Brother DK rolls (printable area; sets the Brother media itself):\n"
+    "DK-11201       DK-11201 address, 29 \u00d7 90 mm 25.91 x 83.90 mm\n"
+    "DK-11208       DK-11208 address, 38 \u00d7 90 mm 34.97 x 83.90 mm\n"
+    "DK-11209       DK-11209 address, 62 \u00d7 29 mm 58.93 x 22.94 mm\n"
+    "DK-11202       DK-11202 shipping, 62 \u00d7 100 mm 58.93 x 93.90 mm\n"
+    "DK-11204       DK-11204 multi-purpose, 17 \u00d7 54 mm 13.97 x 47.92 mm\n"
+    "DK-11203       DK-11203 file folder, 17 \u00d7 87 mm 13.97 x 80.94 mm\n"
+    "DK-11221       DK-11221 square, 23 \u00d7 23 mm 17.10 x 17.10 mm\n"
+    "DK-22205       DK-22205 continuous, 62 mm   58.93 mm, continuous\n"
+    "DK-22210       DK-22210 continuous, 29 mm   25.91 mm, continuous\n"
+    "DK-22223       DK-22223 continuous, 50 mm   46.91 mm, continuous\n"
+    "\n"
+    "DYMO LabelWriter labels:\n"
+    "30252          30252 address, 28 \u00d7 89 mm   27.86 x 88.90 mm\n"
+    "30321          30321 large address, 36 \u00d7 89 mm 35.73 x 88.56 mm\n"
+    "30256          30256 shipping, 59 \u00d7 102 mm 58.76 x 101.60 mm\n"
+    "30323          30323 shipping, 54 \u00d7 101 mm 54.02 x 100.84 mm\n"
+    "30334          30334 multi-purpose, 57 \u00d7 32 mm 57.15 x 31.75 mm\n"
+    "30336          30336 multi-purpose, 25 \u00d7 54 mm 25.40 x 54.02 mm\n"
+    "30330          30330 return address, 19 \u00d7 51 mm 19.05 x 50.80 mm\n"
+    "30332          30332 square, 25 \u00d7 25 mm    25.40 x 25.40 mm\n"
+    "30373          30373 price tag, 25 \u00d7 51 mm 24.81 x 50.80 mm\n"
+    "\n"
+    "Any other die-cut label: --size WxH with mm or in, such as 62x29mm or 4x6in.\n";
 
 const char kLayouts[] =
     "price      Price\n"
@@ -63,9 +99,28 @@ const char kPrinters[] =
     "brother-ql-800       Brother QL-800 (300 dpi)           300 dpi, brother-ql, up to 60.9 mm\n"
     "brother-ql-820nwb    Brother QL-820NWB (300 dpi)        300 dpi, brother-ql, up to 60.9 mm\n"
     "brother-ql-1100      Brother QL-1100 (300 dpi, 4 in)    300 dpi, brother-ql, up to 103 mm\n"
-    "dymo-lw-450          DYMO LabelWriter 450 (300 dpi)     300 dpi, dymo-lw, up to 58 mm\n"
-    "dymo-lw-450-turbo    DYMO LabelWriter 450 Turbo (300 dpi) 300 dpi, dymo-lw, up to 58 mm\n"
+    "dymo-lw-450          DYMO LabelWriter 450 (300 dpi)     300 dpi, dymo-lw, up to 58.8 mm\n"
+    "dymo-lw-450-turbo    DYMO LabelWriter 450 Turbo (300 dpi) 300 dpi, dymo-lw, up to 58.8 mm\n"
     "dymo-lw-4xl          DYMO LabelWriter 4XL (300 dpi, 4 in) 300 dpi, dymo-lw, up to 105.6 mm\n"
+    "zebra-zd220          Zebra ZD220 (203 dpi, ZPL)         203 dpi, zpl, up to 104 mm\n"
+    "zebra-zd410          Zebra ZD410 (203 dpi, ZPL, 2 in)   203 dpi, zpl, up to 56 mm\n"
+    "zebra-zd410-300      Zebra ZD410 (300 dpi, ZPL, 2 in)   300 dpi, zpl, up to 54 mm\n"
+    "zebra-zd420          Zebra ZD420 (203 dpi, ZPL)         203 dpi, zpl, up to 104 mm\n"
+    "zebra-zd421          Zebra ZD421 (203 dpi, ZPL)         203 dpi, zpl, up to 104 mm\n"
+    "zebra-zd621          Zebra ZD621 (203 dpi, ZPL)         203 dpi, zpl, up to 104 mm\n"
+    "zebra-gk420d         Zebra GK420d (203 dpi, ZPL)        203 dpi, zpl, up to 104 mm\n"
+    "zebra-gx420d         Zebra GX420d (203 dpi, ZPL)        203 dpi, zpl, up to 104 mm\n"
+    "tsc-te200            TSC TE200 (203 dpi, TSPL)          203 dpi, tspl, up to 108 mm\n"
+    "tsc-te210            TSC TE210 (203 dpi, TSPL)          203 dpi, tspl, up to 108 mm\n"
+    "tsc-te310            TSC TE310 (300 dpi, TSPL)          300 dpi, tspl, up to 106 mm\n"
+    "brother-ql-700       Brother QL-700 (300 dpi)           300 dpi, brother-ql, up to 60.9 mm\n"
+    "brother-ql-710w      Brother QL-710W (300 dpi)          300 dpi, brother-ql, up to 60.9 mm\n"
+    "brother-ql-720nw     Brother QL-720NW (300 dpi)         300 dpi, brother-ql, up to 60.9 mm\n"
+    "brother-ql-810w      Brother QL-810W (300 dpi)          300 dpi, brother-ql, up to 60.9 mm\n"
+    "brother-ql-1110nwb   Brother QL-1110NWB (300 dpi, 4 in) 300 dpi, brother-ql, up to 103 mm\n"
+    "dymo-lw-400          DYMO LabelWriter 400 (300 dpi)     300 dpi, dymo-lw, up to 58.8 mm\n"
+    "dymo-lw-450-duo      DYMO LabelWriter 450 Duo, label side (300 dpi) 300 dpi, dymo-lw, up to 58.8 mm\n"
+    "dymo-lw-450-twin-turbo DYMO LabelWriter 450 Twin Turbo (300 dpi) 300 dpi, dymo-lw, up to 58.8 mm\n"
     "\n"
     "queues on this machine:\n";
 
@@ -107,7 +162,7 @@ void expect_runs(const Case &c) {
 TEST(Cli, RunsAsAProgram) {
     const std::string u = usage();
     const std::string kVersion = expected_version();
-    ASSERT_EQ(u.size(), 2733u);  // the usage file itself is intact
+    ASSERT_EQ(u.size(), 3144u);  // the usage file itself is intact
     const Case cases[] = {
         {{}, 2, "", u},
         {{"--help"}, 0, u, ""},

@@ -182,6 +182,9 @@ TEST(PreviewCommand, BarcodesInPreviewsDecode) {
         std::vector<std::string> pngs, names;
         for (const char *layout : {"price-barcode", "barcode"}) {
             for (int s = 0; s < lbl_sizes_count(); s++) {
+                // The price tags and address labels; fit_test reads the
+                // barcodes of every size.
+                if (lbl_size_at(s)->kind != size_kind_tag) continue;
                 const char *size = lbl_size_at(s)->id;
                 for (const char *dpi : {"203", "300"}) {
                     const std::string what = std::string(col.header) + " " + layout + " " + size + " " + dpi;

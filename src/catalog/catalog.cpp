@@ -14,11 +14,48 @@
 namespace {
 
 const LabelSize size_table[] = {
-    {"2x1", "2 \u00d7 1 in, landscape price tag", 50.8f, 25.4f, 1.0f, msg_size_2x1},
-    {"2.25x1.25", "2.25 \u00d7 1.25 in, landscape price tag", 57.15f, 31.75f, 1.0f, msg_size_2_25x1_25},
-    {"1x2", "1 \u00d7 2 in, portrait (address)", 25.4f, 50.8f, 1.0f, msg_size_1x2},
-    {"1.25x2.25", "1.25 \u00d7 2.25 in, portrait (address)", 31.75f, 57.15f, 1.0f, msg_size_1_25x2_25},
-    {"jewelry-tail", "Jewelry tail, 0.5 \u00d7 2 in, portrait", 12.7f, 50.8f, 1.0f, msg_size_jewelry_tail},
+    {"2x1", "2 \u00d7 1 in, landscape price tag", 50.8f, 25.4f, 1.0f, msg_size_2x1, size_kind_tag, 0, 0},
+    {"2.25x1.25", "2.25 \u00d7 1.25 in, landscape price tag", 57.15f, 31.75f, 1.0f, msg_size_2_25x1_25,
+     size_kind_tag, 0, 0},
+    {"1x2", "1 \u00d7 2 in, portrait (address)", 25.4f, 50.8f, 1.0f, msg_size_1x2, size_kind_tag, 0, 0},
+    {"1.25x2.25", "1.25 \u00d7 2.25 in, portrait (address)", 31.75f, 57.15f, 1.0f, msg_size_1_25x2_25,
+     size_kind_tag, 0, 0},
+    {"jewelry-tail", "Jewelry tail, 0.5 \u00d7 2 in, portrait", 12.7f, 50.8f, 1.0f, msg_size_jewelry_tail,
+     size_kind_tag, 0, 0},
+    // Thermal rolls for Zebra and TSC printers, in whole inches across the
+    // head and along the feed.
+    {"4x6", "4 \u00d7 6 in shipping label", 101.6f, 152.4f, 3.0f, msg_size_4x6, size_kind_roll, 0, 0},
+    {"4x4", "4 \u00d7 4 in label", 101.6f, 101.6f, 3.0f, msg_size_4x4, size_kind_roll, 0, 0},
+    {"4x3", "4 \u00d7 3 in label", 101.6f, 76.2f, 3.0f, msg_size_4x3, size_kind_roll, 0, 0},
+    {"4x2", "4 \u00d7 2 in label", 101.6f, 50.8f, 3.0f, msg_size_4x2, size_kind_roll, 0, 0},
+    {"3x2", "3 \u00d7 2 in label", 76.2f, 50.8f, 3.0f, msg_size_3x2, size_kind_roll, 0, 0},
+    {"3x1", "3 \u00d7 1 in label", 76.2f, 25.4f, 3.0f, msg_size_3x1, size_kind_roll, 0, 0},
+    {"1.25x1", "1.25 \u00d7 1 in price tag", 31.75f, 25.4f, 3.0f, msg_size_1_25x1, size_kind_roll, 0, 0},
+    {"barbell", "Barbell jewelry tag, 2.25 \u00d7 0.5 in", 57.15f, 12.7f, 3.0f, msg_size_barbell, size_kind_roll, 0, 0},
+    // Brother DK rolls: the area a QL printer prints at 300 dpi (its raster
+    // reference gives it in dots: 306 x 991 for the 29 x 90 mm label), and
+    // the roll's own width and length for the media bytes of the job.
+    {"DK-11201", "DK-11201 address, 29 \u00d7 90 mm", 25.908f, 83.9047f, 3.0f, msg_size_dk_11201, size_kind_brother_dk, 29, 90},
+    {"DK-11208", "DK-11208 address, 38 \u00d7 90 mm", 34.9673f, 83.9047f, 3.0f, msg_size_dk_11208, size_kind_brother_dk, 38, 90},
+    {"DK-11209", "DK-11209 address, 62 \u00d7 29 mm", 58.928f, 22.9447f, 3.0f, msg_size_dk_11209, size_kind_brother_dk, 62, 29},
+    {"DK-11202", "DK-11202 shipping, 62 \u00d7 100 mm", 58.928f, 93.8953f, 3.0f, msg_size_dk_11202, size_kind_brother_dk, 62, 100},
+    {"DK-11204", "DK-11204 multi-purpose, 17 \u00d7 54 mm", 13.97f, 47.9213f, 3.0f, msg_size_dk_11204, size_kind_brother_dk, 17, 54},
+    {"DK-11203", "DK-11203 file folder, 17 \u00d7 87 mm", 13.97f, 80.9413f, 3.0f, msg_size_dk_11203, size_kind_brother_dk, 17, 87},
+    {"DK-11221", "DK-11221 square, 23 \u00d7 23 mm", 17.1027f, 17.1027f, 3.0f, msg_size_dk_11221, size_kind_brother_dk, 23, 23},
+    {"DK-22205", "DK-22205 continuous, 62 mm", 58.928f, 0.0f, 0.0f, msg_size_dk_22205, size_kind_brother_dk, 62, 0},
+    {"DK-22210", "DK-22210 continuous, 29 mm", 25.908f, 0.0f, 0.0f, msg_size_dk_22210, size_kind_brother_dk, 29, 0},
+    {"DK-22223", "DK-22223 continuous, 50 mm", 46.9053f, 0.0f, 0.0f, msg_size_dk_22223, size_kind_brother_dk, 50, 0},
+    // DYMO LabelWriter labels by part number, as DYMO's LabelWriter driver
+    // measures them (78.96 x 252 points for the 30252).
+    {"30252", "30252 address, 28 \u00d7 89 mm", 27.8553f, 88.9f, 3.0f, msg_size_dymo_30252, size_kind_dymo, 0, 0},
+    {"30321", "30321 large address, 36 \u00d7 89 mm", 35.7293f, 88.5613f, 3.0f, msg_size_dymo_30321, size_kind_dymo, 0, 0},
+    {"30256", "30256 shipping, 59 \u00d7 102 mm", 58.7587f, 101.6f, 3.0f, msg_size_dymo_30256, size_kind_dymo, 0, 0},
+    {"30323", "30323 shipping, 54 \u00d7 101 mm", 54.0173f, 100.838f, 3.0f, msg_size_dymo_30323, size_kind_dymo, 0, 0},
+    {"30334", "30334 multi-purpose, 57 \u00d7 32 mm", 57.15f, 31.75f, 3.0f, msg_size_dymo_30334, size_kind_dymo, 0, 0},
+    {"30336", "30336 multi-purpose, 25 \u00d7 54 mm", 25.4f, 54.0173f, 3.0f, msg_size_dymo_30336, size_kind_dymo, 0, 0},
+    {"30330", "30330 return address, 19 \u00d7 51 mm", 19.05f, 50.8f, 3.0f, msg_size_dymo_30330, size_kind_dymo, 0, 0},
+    {"30332", "30332 square, 25 \u00d7 25 mm", 25.4f, 25.4f, 3.0f, msg_size_dymo_30332, size_kind_dymo, 0, 0},
+    {"30373", "30373 price tag, 25 \u00d7 51 mm", 24.8073f, 50.8f, 3.0f, msg_size_dymo_30373, size_kind_dymo, 0, 0},
 };
 
 const PrinterModel printer_table[] = {
@@ -29,9 +66,29 @@ const PrinterModel printer_table[] = {
     {"brother-ql-800", "Brother QL-800 (300 dpi)", 300, proto_brother_ql, 60.9f, 90},
     {"brother-ql-820nwb", "Brother QL-820NWB (300 dpi)", 300, proto_brother_ql, 60.9f, 90},
     {"brother-ql-1100", "Brother QL-1100 (300 dpi, 4 in)", 300, proto_brother_ql, 103.0f, 162},
-    {"dymo-lw-450", "DYMO LabelWriter 450 (300 dpi)", 300, proto_dymo_lw, 58.0f, 84},
-    {"dymo-lw-450-turbo", "DYMO LabelWriter 450 Turbo (300 dpi)", 300, proto_dymo_lw, 58.0f, 84},
+    // DYMO's own driver gives the 450 the 30256 label, 58.76 mm wide.
+    {"dymo-lw-450", "DYMO LabelWriter 450 (300 dpi)", 300, proto_dymo_lw, 58.8f, 84},
+    {"dymo-lw-450-turbo", "DYMO LabelWriter 450 Turbo (300 dpi)", 300, proto_dymo_lw, 58.8f, 84},
     {"dymo-lw-4xl", "DYMO LabelWriter 4XL (300 dpi, 4 in)", 300, proto_dymo_lw, 105.6f, 156},
+    {"zebra-zd220", "Zebra ZD220 (203 dpi, ZPL)", 203, proto_zpl, 104.0f, 0},
+    {"zebra-zd410", "Zebra ZD410 (203 dpi, ZPL, 2 in)", 203, proto_zpl, 56.0f, 0},
+    {"zebra-zd410-300", "Zebra ZD410 (300 dpi, ZPL, 2 in)", 300, proto_zpl, 54.0f, 0},
+    {"zebra-zd420", "Zebra ZD420 (203 dpi, ZPL)", 203, proto_zpl, 104.0f, 0},
+    {"zebra-zd421", "Zebra ZD421 (203 dpi, ZPL)", 203, proto_zpl, 104.0f, 0},
+    {"zebra-zd621", "Zebra ZD621 (203 dpi, ZPL)", 203, proto_zpl, 104.0f, 0},
+    {"zebra-gk420d", "Zebra GK420d (203 dpi, ZPL)", 203, proto_zpl, 104.0f, 0},
+    {"zebra-gx420d", "Zebra GX420d (203 dpi, ZPL)", 203, proto_zpl, 104.0f, 0},
+    {"tsc-te200", "TSC TE200 (203 dpi, TSPL)", 203, proto_tspl, 108.0f, 0},
+    {"tsc-te210", "TSC TE210 (203 dpi, TSPL)", 203, proto_tspl, 108.0f, 0},
+    {"tsc-te310", "TSC TE310 (300 dpi, TSPL)", 300, proto_tspl, 106.0f, 0},
+    {"brother-ql-700", "Brother QL-700 (300 dpi)", 300, proto_brother_ql, 60.9f, 90},
+    {"brother-ql-710w", "Brother QL-710W (300 dpi)", 300, proto_brother_ql, 60.9f, 90},
+    {"brother-ql-720nw", "Brother QL-720NW (300 dpi)", 300, proto_brother_ql, 60.9f, 90},
+    {"brother-ql-810w", "Brother QL-810W (300 dpi)", 300, proto_brother_ql, 60.9f, 90},
+    {"brother-ql-1110nwb", "Brother QL-1110NWB (300 dpi, 4 in)", 300, proto_brother_ql, 103.0f, 162},
+    {"dymo-lw-400", "DYMO LabelWriter 400 (300 dpi)", 300, proto_dymo_lw, 58.8f, 84},
+    {"dymo-lw-450-duo", "DYMO LabelWriter 450 Duo, label side (300 dpi)", 300, proto_dymo_lw, 58.8f, 84},
+    {"dymo-lw-450-twin-turbo", "DYMO LabelWriter 450 Twin Turbo (300 dpi)", 300, proto_dymo_lw, 58.8f, 84},
 };
 
 const LayoutEntry layout_table[] = {
@@ -144,6 +201,86 @@ const char *lbl_size_name(const LabelSize *size) {
         if (&row == size) return lbl_text(row.name_message);
     }
     return size->description;
+}
+
+const char *lbl_size_kind_heading(int32_t kind) {
+    switch (kind) {
+    case size_kind_tag: return "Price tags and address labels";
+    case size_kind_roll: return "Thermal rolls for Zebra and TSC printers";
+    case size_kind_brother_dk: return "Brother DK rolls (printable area; sets the Brother media itself)";
+    case size_kind_dymo: return "DYMO LabelWriter labels";
+    default: return "";
+    }
+}
+
+namespace {
+
+// A decimal number of digits with at most one point; advances *p past it.
+bool read_length(const char **p, float *out) {
+    const char *s = *p;
+    int digits = 0, points = 0;
+    double v = 0, scale = 1;
+    for (; (*s >= '0' && *s <= '9') || *s == '.'; ++s) {
+        if (*s == '.') {
+            ++points;
+            continue;
+        }
+        ++digits;
+        if (points) {
+            scale /= 10;
+            v += (*s - '0') * scale;
+        } else if (v < 1e6) {
+            v = v * 10 + (*s - '0');
+        }
+    }
+    if (digits == 0 || points > 1) return false;
+    *p = s;
+    *out = static_cast<float>(v);
+    return true;
+}
+
+// "%g" of a length to at most two decimals: 62, 57.15, 101.6.
+void put_length(char *out, size_t size, float mm) {
+    std::snprintf(out, size, "%.2f", static_cast<double>(mm));
+    char *dot = std::strchr(out, '.');
+    if (!dot) return;
+    char *end = out + std::strlen(out);
+    while (end > dot + 1 && end[-1] == '0') *--end = '\0';
+    if (end == dot + 1) *dot = '\0';
+}
+
+}  // namespace
+
+int lbl_size_parse(const char *text, LabelSize *out, char *description, size_t description_size,
+                   char *why, size_t why_size) {
+    if (why && why_size) why[0] = '\0';
+    if (!text || !out || !description || description_size == 0) return 0;
+    const char *p = text;
+    float w = 0, h = 0;
+    if (!read_length(&p, &w) || *p++ != 'x' || !read_length(&p, &h)) return 0;
+    float unit = 0;
+    if (std::strcmp(p, "mm") == 0) unit = 1.0f;
+    else if (std::strcmp(p, "in") == 0) unit = 25.4f;
+    if (unit == 0) return 0;
+    const float width = w * unit, height = h * unit;
+    char shown_w[32], shown_h[32];
+    put_length(shown_w, sizeof shown_w, width);
+    put_length(shown_h, sizeof shown_h, height);
+    if (width < lbl_size_min_mm || height < lbl_size_min_mm) {
+        if (why && why_size)
+            std::snprintf(why, why_size, "a label must be at least %g mm on each side; %s is %s \u00d7 %s mm",
+                          static_cast<double>(lbl_size_min_mm), text, shown_w, shown_h);
+        return -1;
+    }
+    if (height > lbl_size_max_length_mm) {
+        if (why && why_size)
+            std::snprintf(why, why_size, "a label can be at most %g mm long; %s is %s mm long",
+                          static_cast<double>(lbl_size_max_length_mm), text, shown_h);
+        return -1;
+    }
+    std::snprintf(description, description_size, "%s \u00d7 %s mm label", shown_w, shown_h);
+    *out = LabelSize{text, description, width, height, lbl_size_default_gap_mm, msg_size_2x1, size_kind_custom, 0, 0};
+    return 1;
 }
 
 int lbl_printers_count() { return static_cast<int>(std::size(printer_table)); }

@@ -5,6 +5,7 @@
 // compare ids exactly (case-sensitive) and return the first match.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "support/messages.h"
@@ -24,13 +25,26 @@ enum Symbology : uint32_t {
     sym_upca = 2,
 };
 
+// Which stock a label size belongs to; `tagmint sizes` lists them grouped
+// by kind, in this order.
+enum SizeKind : int32_t {
+    size_kind_tag = 0,        // the price tags and address labels laid out first
+    size_kind_roll = 1,       // thermal rolls for Zebra and TSC, in inches
+    size_kind_brother_dk = 2, // Brother DK rolls (the printable area)
+    size_kind_dymo = 3,       // DYMO LabelWriter labels by part number
+    size_kind_custom = 4,     // --size WxH with a unit
+};
+
 struct LabelSize {
     const char *id;
     const char *description;  // English; the translation is name_message
     float width_mm;           // across the print head
-    float height_mm;          // along the feed
-    float gap_mm;             // gap between labels on the roll
+    float height_mm;          // along the feed; 0 for a continuous roll
+    float gap_mm;             // gap between labels on the roll; 0 = continuous
     MessageId name_message;
+    SizeKind kind;
+    int32_t media_width_mm;   // Brother media bytes of a DK roll: tape width,
+    int32_t media_length_mm;  // and label length (0 continuous); else 0, 0
 };
 
 struct PrinterModel {
@@ -54,6 +68,23 @@ const LabelSize *lbl_size_find(const char *id);
 // Description in the current language; a record outside the catalogue gives
 // its own description; null for null.
 const char *lbl_size_name(const LabelSize *size);
+// English heading of a size kind in the `sizes` listing; "" for others.
+const char *lbl_size_kind_heading(int32_t kind);
+
+// Limits of a label given as --size WxH, and the gap it gets without --gap.
+constexpr float lbl_size_min_mm = 10.0f;
+constexpr float lbl_size_max_length_mm = 300.0f;
+constexpr float lbl_size_default_gap_mm = 3.0f;
+// Reads a label size written as WxH with a unit, "62x29mm", "4x6in" or
+// "2.25x1.25in" (decimal points, no spaces), into *out: kind custom, gap
+// lbl_size_default_gap_mm, no Brother media, and a description such as
+// "62 × 29 mm label" written into `description` (which out then borrows).
+// Each side must be at least lbl_size_min_mm, and the length at most
+// lbl_size_max_length_mm (the printer's widest label is checked later).
+// 1 on success; 0 when text is not of that form (nothing written, why
+// empty), or -1 with a one-sentence refusal in why for a size out of range.
+int lbl_size_parse(const char *text, LabelSize *out, char *description, size_t description_size,
+                   char *why, size_t why_size);
 
 // Printer models.
 int lbl_printers_count();

@@ -34,6 +34,12 @@ const char cli_usage_text[] =
     "\n"
     "Shared options\n"
     "  --size ID        label stock, default 2x1                  (tagmint sizes)\n"
+    "  --size WxH       any die-cut label in mm or in: 62x29mm, 4x6in, 2.25x1.25in;\n"
+    "                   10 mm to the printer's widest label across, 10 to 300 mm\n"
+    "                   long; portrait when the length is the larger\n"
+    "  --gap MM         gap between labels, 0 to 20 (default: the size's own)\n"
+    "  --length MM      label length on a continuous DK roll, 10 to 300\n"
+    "                   (default: what the layout needs)\n"
     "  --layout ID      what goes on the label, default price      (tagmint layouts)\n"
     "  --printer ID     sets dpi and protocol                      (tagmint printers)\n"
     "  --proto ID       zpl | tspl | brother-ql | dymo-lw, overrides the printer\n"
@@ -81,7 +87,8 @@ struct OptionSpec {
     const char *name;
     OptionKind kind;
     const char *CliOptions::*text;  // opt_text, opt_media, opt_dry_run
-    int32_t CliOptions::*number;    // opt_whole, opt_flag
+    int32_t CliOptions::*number;    // opt_whole, opt_flag; opt_decimal: set to 1 when given
+    float CliOptions::*decimal;     // opt_decimal
     double min, max;                // opt_whole, opt_decimal: the accepted range
     const char *takes;              // ends "is not ..." when a value is refused
 };
@@ -91,37 +98,41 @@ constexpr double whole_min = INT32_MIN, whole_max = INT32_MAX;
 // Compared in this order. A new option is one more row here (and a field of
 // CliOptions); a flag needs only the name and its int32_t field.
 const OptionSpec option_table[] = {
-    {"--csv", opt_text, &CliOptions::csv_path, nullptr, 0, 0, nullptr},
-    {"--out", opt_text, &CliOptions::out_path, nullptr, 0, 0, nullptr},
-    {"--queue", opt_text, &CliOptions::queue, nullptr, 0, 0, nullptr},
-    {"--size", opt_text, &CliOptions::size_id, nullptr, 0, 0, nullptr},
-    {"--layout", opt_text, &CliOptions::layout_id, nullptr, 0, 0, nullptr},
-    {"--printer", opt_text, &CliOptions::printer_id, nullptr, 0, 0, nullptr},
-    {"--proto", opt_text, &CliOptions::proto_id, nullptr, 0, 0, nullptr},
-    {"--dpi", opt_whole, nullptr, &CliOptions::dpi, 100, 600,
+    {"--csv", opt_text, &CliOptions::csv_path, nullptr, nullptr, 0, 0, nullptr},
+    {"--out", opt_text, &CliOptions::out_path, nullptr, nullptr, 0, 0, nullptr},
+    {"--queue", opt_text, &CliOptions::queue, nullptr, nullptr, 0, 0, nullptr},
+    {"--size", opt_text, &CliOptions::size_id, nullptr, nullptr, 0, 0, nullptr},
+    {"--layout", opt_text, &CliOptions::layout_id, nullptr, nullptr, 0, 0, nullptr},
+    {"--printer", opt_text, &CliOptions::printer_id, nullptr, nullptr, 0, 0, nullptr},
+    {"--proto", opt_text, &CliOptions::proto_id, nullptr, nullptr, 0, 0, nullptr},
+    {"--dpi", opt_whole, nullptr, &CliOptions::dpi, nullptr, 100, 600,
      "a whole number of dots per inch from 100 to 600"},
-    {"--module", opt_decimal, nullptr, nullptr, 0.05, 1.0,
+    {"--module", opt_decimal, nullptr, nullptr, &CliOptions::module_mm, 0.05, 1.0,
      "a bar width in millimetres from 0.05 to 1"},
-    {"--row", opt_whole, nullptr, &CliOptions::row, whole_min, whole_max,
+    {"--row", opt_whole, nullptr, &CliOptions::row, nullptr, whole_min, whole_max,
      "a whole number (data rows count from 0)"},
-    {"--rows", opt_rows, nullptr, nullptr, 0, 0,
+    {"--rows", opt_rows, nullptr, nullptr, nullptr, 0, 0,
      "FIRST:COUNT, two whole numbers of 0 or more such as 0:10"},
-    {"--media", opt_media, &CliOptions::media, nullptr, 0, 0,
+    {"--media", opt_media, &CliOptions::media, nullptr, nullptr, 0, 0,
      "W or WxL in whole millimetres, such as 62 or 62x29 (62x0 for continuous tape)"},
-    {"--quantity-column", opt_text, &CliOptions::quantity_column, nullptr, 0, 0, nullptr},
-    {"--copies", opt_whole, nullptr, &CliOptions::copies, 1, 500, "a whole number from 1 to 500"},
-    {"--sym", opt_text, &CliOptions::sym_id, nullptr, 0, 0, nullptr},
-    {"--dry-run", opt_dry_run, &CliOptions::out_path, nullptr, 0, 0, nullptr},
-    {"--to", opt_text, &CliOptions::to, nullptr, 0, 0, nullptr},
-    {"--force", opt_flag, nullptr, &CliOptions::force, 0, 0, nullptr},
-    {"--name-column", opt_text, &CliOptions::name_column, nullptr, 0, 0, nullptr},
-    {"--price-column", opt_text, &CliOptions::price_column, nullptr, 0, 0, nullptr},
-    {"--barcode-column", opt_text, &CliOptions::barcode_column, nullptr, 0, 0, nullptr},
-    {"--sheet", opt_text, &CliOptions::sheet, nullptr, 0, 0, nullptr},
-    {"--header-row", opt_whole, nullptr, &CliOptions::header_row, 1, 1048576,
+    {"--quantity-column", opt_text, &CliOptions::quantity_column, nullptr, nullptr, 0, 0, nullptr},
+    {"--copies", opt_whole, nullptr, &CliOptions::copies, nullptr, 1, 500, "a whole number from 1 to 500"},
+    {"--sym", opt_text, &CliOptions::sym_id, nullptr, nullptr, 0, 0, nullptr},
+    {"--dry-run", opt_dry_run, &CliOptions::out_path, nullptr, nullptr, 0, 0, nullptr},
+    {"--to", opt_text, &CliOptions::to, nullptr, nullptr, 0, 0, nullptr},
+    {"--force", opt_flag, nullptr, &CliOptions::force, nullptr, 0, 0, nullptr},
+    {"--name-column", opt_text, &CliOptions::name_column, nullptr, nullptr, 0, 0, nullptr},
+    {"--price-column", opt_text, &CliOptions::price_column, nullptr, nullptr, 0, 0, nullptr},
+    {"--barcode-column", opt_text, &CliOptions::barcode_column, nullptr, nullptr, 0, 0, nullptr},
+    {"--sheet", opt_text, &CliOptions::sheet, nullptr, nullptr, 0, 0, nullptr},
+    {"--header-row", opt_whole, nullptr, &CliOptions::header_row, nullptr, 1, 1048576,
      "a row number from 1 to 1048576, as the spreadsheet numbers it"},
-    {"--decimal-comma", opt_flag, nullptr, &CliOptions::decimal_comma, 0, 0, nullptr},
-    {"--as-shown", opt_flag, nullptr, &CliOptions::as_shown, 0, 0, nullptr},
+    {"--decimal-comma", opt_flag, nullptr, &CliOptions::decimal_comma, nullptr, 0, 0, nullptr},
+    {"--as-shown", opt_flag, nullptr, &CliOptions::as_shown, nullptr, 0, 0, nullptr},
+    {"--gap", opt_decimal, nullptr, &CliOptions::gap_given, &CliOptions::gap_mm, 0, 20,
+     "a gap in millimetres from 0 to 20"},
+    {"--length", opt_decimal, nullptr, nullptr, &CliOptions::length_mm, 10, 300,
+     "a label length in millimetres from 10 to 300"},
 };
 
 // Command words, then the spellings answered before any option; the
@@ -291,7 +302,8 @@ bool apply(const OptionSpec &option, const char *value, CliOptions *opts) {
     case opt_decimal: {
         double v = 0;
         if (!read_decimal(value, &v) || v < option.min || v > option.max) break;
-        opts->module_mm = static_cast<float>(v);
+        opts->*(option.decimal) = static_cast<float>(v);
+        if (option.number) opts->*(option.number) = 1;
         return true;
     }
     case opt_rows:
@@ -316,12 +328,24 @@ bool apply(const OptionSpec &option, const char *value, CliOptions *opts) {
     return false;
 }
 
+// Grouped by kind, each group under its heading and in catalogue order; a
+// continuous roll shows its width and "continuous".
 int list_sizes() {
-    for (int i = 0; i < lbl_sizes_count(); ++i) {
-        const LabelSize *s = lbl_size_at(static_cast<uint32_t>(i));
-        std::printf("%-14s %-28s %.2f x %.2f mm\n", s->id, s->description,
-                    static_cast<double>(s->width_mm), static_cast<double>(s->height_mm));
+    for (int32_t kind = size_kind_tag; kind < size_kind_custom; ++kind) {
+        if (kind != size_kind_tag) std::putchar('\n');
+        std::printf("%s:\n", lbl_size_kind_heading(kind));
+        for (int i = 0; i < lbl_sizes_count(); ++i) {
+            const LabelSize *s = lbl_size_at(static_cast<uint32_t>(i));
+            if (s->kind != kind) continue;
+            if (s->height_mm > 0)
+                std::printf("%-14s %-28s %.2f x %.2f mm\n", s->id, s->description,
+                            static_cast<double>(s->width_mm), static_cast<double>(s->height_mm));
+            else
+                std::printf("%-14s %-28s %.2f mm, continuous\n", s->id, s->description,
+                            static_cast<double>(s->width_mm));
+        }
     }
+    std::puts("\nAny other die-cut label: --size WxH with mm or in, such as 62x29mm or 4x6in.");
     return 0;
 }
 

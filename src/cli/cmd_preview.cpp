@@ -7,6 +7,8 @@
 
 #include "cli/cli.h"
 #include "cli/setup.h"
+#include "printer/job.h"
+#include "printer/job_options.h"
 #include "render/bitmap.h"
 #include "render/render.h"
 #include "render/template.h"
@@ -50,6 +52,16 @@ int cmd_preview(const CliOptions *opts) {
         return 2;
     }
     if (report_unmapped(&t, &table) > 0) {
+        lbl_table_free(&table);
+        return 3;
+    }
+    // What the job would refuse before any row (a layout that does not fit
+    // the label, a label the printer cannot take) is refused here too.
+    JobOptions jo;
+    fill_job_options(opts, &jo, &table);
+    char refusal[480];
+    if (lbl_job_setup_verdict(proto, &t, &jo, refusal, sizeof refusal) != st_ok) {
+        std::fprintf(stderr, "tagmint: %s\n", refusal);
         lbl_table_free(&table);
         return 3;
     }

@@ -5,11 +5,13 @@
 // go to standard error here so every command words them the same way.
 #include "cli/setup.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "cli/cli.h"
 #include "printer/job_options.h"
+#include "render/render.h"
 #include "render/template.h"
 #include "sheet/load.h"
 #include "sheet/table.h"
@@ -118,9 +120,33 @@ int setup(const CliOptions *opts, Template *t, const Table *table, Protocol *pro
     const char *size_id = opts->size_id ? opts->size_id : "2x1";
     const char *layout_id = opts->layout_id ? opts->layout_id : "price";
 
+    // A size that is not in the catalogue may be written out: 62x29mm.
+    static LabelSize custom;
+    static char custom_text[64];
     const LabelSize *size = lbl_size_find(size_id);
     if (!size) {
-        std::fprintf(stderr, "tagmint: unknown size %s (see: tagmint sizes)\n", size_id);
+        char why[160];
+        const int parsed = lbl_size_parse(size_id, &custom, custom_text, sizeof custom_text, why, sizeof why);
+        if (parsed < 0) {
+            std::fprintf(stderr, "tagmint: %s\n", why);
+            return 0;
+        }
+        if (parsed == 0) {
+            std::fprintf(stderr, "tagmint: unknown size %s (see: tagmint sizes)\n", size_id);
+            return 0;
+        }
+        size = &custom;
+    }
+    const bool continuous = size->height_mm <= 0.0f;
+    if (opts->length_mm > 0.0f && !continuous) {
+        std::fprintf(stderr,
+                     "tagmint: --length is for a continuous roll (DK-22205, DK-22210, DK-22223); %s labels are "
+                     "%.1f mm long\n",
+                     size_id, static_cast<double>(size->height_mm));
+        return 0;
+    }
+    if (opts->gap_given && opts->gap_mm > 0.0f && continuous) {
+        std::fprintf(stderr, "tagmint: --gap is for die-cut labels; %s is a continuous roll\n", size_id);
         return 0;
     }
 
@@ -176,11 +202,24 @@ int setup(const CliOptions *opts, Template *t, const Table *table, Protocol *pro
 
     ColumnMapping map;
     if (!resolve_columns(opts, table, &map)) return 0;
-    lbl_template_init(t, size->description, dpi, size->width_mm, size->height_mm);
-    t->gap_mm = size->gap_mm;
+    // A continuous roll's label is as long as --length says, else as long as
+    // the layout wants at this width.
+    float height = size->height_mm;
+    if (continuous) height = opts->length_mm > 0.0f ? opts->length_mm : lbl_layout_length(layout_id, size->width_mm);
+    lbl_template_init(t, size->description, dpi, size->width_mm, height);
+    t->gap_mm = opts->gap_given && !continuous ? opts->gap_mm : size->gap_mm;
     if (lbl_template_apply_mapping(t, layout_id, &map) != 0) {
         std::fprintf(stderr, "tagmint: unknown layout %s (see: tagmint layouts)\n", layout_id);
         return 0;
+    }
+    // On a narrow roll the layout may want more length than its share of
+    // the width (a barcode turned along the roll): the first whole
+    // millimetre at which it fits.
+    while (continuous && opts->length_mm <= 0.0f && height < lbl_size_max_length_mm &&
+           lbl_template_layout_fit(t, nullptr, 0) != st_ok) {
+        height = std::floor(height) + 1.0f;
+        lbl_template_init(t, size->description, dpi, size->width_mm, height);
+        lbl_template_apply_mapping(t, layout_id, &map);
     }
 
     for (int i = 0; i < t->object_count; ++i) {
@@ -321,6 +360,14 @@ void fill_job_options(const CliOptions *opts, JobOptions *jo, const Table *table
         if (c >= 0 && table->header[c]) jo->quantity_column = table->header[c];
     }
     lbl_job_opts_printer(jo, lbl_printer_find(opts->printer_id));
+    // A Brother DK roll names its own media: width and label length (0 for
+    // a continuous roll), unless --media says otherwise.
+    const LabelSize *size = lbl_size_find(opts->size_id);
+    if (size && size->media_width_mm > 0 && !opts->media) {
+        jo->media_width_mm = size->media_width_mm;
+        jo->media_length_mm = size->media_length_mm;
+        if (jo->brother_line_bytes == 0) jo->brother_line_bytes = size->media_width_mm >= 63 ? 162 : 90;
+    }
     if (opts->media) {
         int width = 0, length = 0;
         if (std::sscanf(opts->media, "%dx%d", &width, &length) >= 1) {

@@ -18,6 +18,8 @@
 Status encode_job(Protocol proto, const Template *t, const Table *table, int32_t first,
                   int32_t count, const JobOptions *opts, ByteBuffer *out) {
     if (!t || !table || first < 0 || count < 0) return st_invalid;
+    // A layout that does not fit its label prints no row.
+    if (lbl_template_layout_fit(t, nullptr, 0) != st_ok) return st_range;
     switch (proto) {
         case proto_zpl: return lbl_zpl_write(t, table, first, count, opts, out);
         case proto_tspl: return lbl_tspl_write(t, table, first, count, opts, out);
@@ -66,6 +68,7 @@ bool explain_printer(Protocol proto, const Template *t, const JobOptions *opts, 
 Status lbl_job_setup_verdict(Protocol proto, const Template *t, const JobOptions *opts, char *why,
                              size_t why_size) {
     if (why && why_size) why[0] = '\0';
+    if (t && lbl_template_layout_fit(t, why, why_size) != st_ok) return st_range;
     const Table empty{};
     ByteBuffer buf{};
     const Status st = encode_job(proto, t, &empty, 0, 0, opts, &buf);

@@ -88,26 +88,49 @@ bool box_fits(int64_t w, int64_t h) {
     return w >= 1 && w <= lbl_bitmap_max_width && h >= 1 && h <= lbl_bitmap_max_height;
 }
 
+// Where a line tw dots wide starts in a box bw dots wide.
+int64_t line_offset(int32_t align, int32_t bw, int32_t tw) {
+    if (align == align_right) return static_cast<int64_t>(bw) - tw;
+    if (align == align_center) return (static_cast<int64_t>(bw) - tw) / 2;
+    return 0;
+}
+
+// lbl_text_draw_wrapped_to with every line aligned in the box on its own,
+// as the ZPL field block aligns them. Returns the lines drawn.
+int32_t draw_wrapped(GlyphSink sink, Canvas *canvas, int32_t x, int32_t y, int32_t px, int32_t bw,
+                     const char *text, bool bold, int32_t max_lines, int32_t align) {
+    if (align != align_center && align != align_right)
+        return lbl_text_draw_wrapped_to(sink, canvas, x, y, px, bw, text, bold, max_lines);
+    const char *p = text;
+    char line[256];
+    int32_t lines = 0;
+    while (*p && lines < max_lines) {
+        int32_t next = 0;
+        const int32_t len = lbl_text_wrap_line(p, px, bw, &next);
+        std::memcpy(line, p, static_cast<size_t>(len));
+        line[len] = '\0';
+        const int64_t baseline = static_cast<int64_t>(y) + static_cast<int64_t>(lines) * lbl_text_height(px);
+        const int64_t lx = x + line_offset(align, bw, lbl_text_width(line, px));
+        if (baseline <= INT32_MAX && lx >= INT32_MIN && lx <= INT32_MAX)
+            lbl_text_draw_to(sink, canvas, static_cast<int32_t>(lx), static_cast<int32_t>(baseline), px, line, bold);
+        lines++;
+        p += next;
+    }
+    return lines;
+}
+
 // Draws a shortened text with its first baseline at (x, y): the lines before
-// the last as wrapped, then the last line's kept words and the ellipsis (a
-// single line aligned in the box). Returns the lines used.
+// the last as wrapped, then the last line's kept words and the ellipsis,
+// each line aligned in the box. Returns the lines used.
 int32_t draw_shortened(GlyphSink sink, Canvas *canvas, int32_t x, int32_t y, const TextLayout &lay,
                        const TemplateObject *o, const char *value, bool bold) {
     const int32_t L = lay.max_lines;
-    if (L >= 2) lbl_text_draw_wrapped_to(sink, canvas, x, y, lay.px, lay.box_width, value, bold, L - 1);
+    if (L >= 2) draw_wrapped(sink, canvas, x, y, lay.px, lay.box_width, value, bold, L - 1, o->align);
     char last[272];
     const size_t ell = std::strlen(lay.ellipsis);
     std::memcpy(last, value + lay.last_start, static_cast<size_t>(lay.last_length));
     std::memcpy(last + lay.last_length, lay.ellipsis, ell + 1);
-    int64_t lx = x;
-    if (L < 2) {
-        const int32_t tw = lbl_text_width(last, lay.px);
-        if (o->align == align_right) {
-            lx += lay.box_width - tw;
-        } else if (o->align == align_center) {
-            lx += (lay.box_width - tw) / 2;
-        }
-    }
+    const int64_t lx = x + line_offset(o->align, lay.box_width, lbl_text_width(last, lay.px));
     const int64_t baseline = static_cast<int64_t>(y) + static_cast<int64_t>(L - 1) * lbl_text_height(lay.px);
     if (baseline <= INT32_MAX && lx >= INT32_MIN && lx <= INT32_MAX) {
         lbl_text_draw_to(sink, canvas, static_cast<int32_t>(lx), static_cast<int32_t>(baseline), lay.px, last,
@@ -144,8 +167,8 @@ Status draw_text(Canvas *label, const Template *t, const TemplateObject *o, cons
         }
         const int32_t tw = lbl_text_width(value, px);
         if (max_lines >= 2 && tw > bw) {
-            lbl_text_draw_wrapped_to(clipped_glyph, &c.canvas, static_cast<int32_t>(bx),
-                                     static_cast<int32_t>(by + ascent), px, bw, value, bold, max_lines);
+            draw_wrapped(clipped_glyph, &c.canvas, static_cast<int32_t>(bx), static_cast<int32_t>(by + ascent), px,
+                         bw, value, bold, max_lines, o->align);
             return st_ok;
         }
         int64_t x = -lay.nudge;
@@ -176,8 +199,7 @@ Status draw_text(Canvas *label, const Template *t, const TemplateObject *o, cons
     } else if (value[0]) {
         const int32_t tw = lbl_text_width(value, px);
         if (max_lines >= 2 && tw > bw) {
-            lines = lbl_text_draw_wrapped_to(canvas_draw_glyph, &scratch, 0, ascent, px, bw, value, bold,
-                                             max_lines);
+            lines = draw_wrapped(canvas_draw_glyph, &scratch, 0, ascent, px, bw, value, bold, max_lines, o->align);
         } else {
             int32_t x = -lay.nudge;
             if (o->align == align_right) {
@@ -654,4 +676,137 @@ Status lbl_render_explain(const Template *t, const Table *table, int32_t row, St
         if (explain_object(t, o, value, status, w, h, buf, size)) break;
     }
     return status;
+}
+
+namespace {
+
+// What a layout must hold on any label it accepts: an EAN-13 (the longest of
+// the retail codes, 113 modules with its quiet zones), a four-digit price
+// whole on one line, and a name box at least this wide.
+constexpr const char *fit_barcode = "4006381333931";
+constexpr const char *fit_price = "88.88";
+constexpr const char *fit_name = "Milk";
+constexpr float fit_module_mm = 0.25f;  // what every layout sets
+
+struct Extent {
+    int64_t x0, y0, x1, y1;  // dots, x1 and y1 exclusive
+};
+
+// The rectangle an object may ink on a label of label_w x label_h dots,
+// whatever its value: a text's box width by its line limit, a barcode's
+// block with its quiet zones for the reference symbol. False when the
+// object cannot hold the reference values at all.
+bool fit_extent(const Template *t, const TemplateObject *o, int32_t label_w, int32_t label_h, Extent *e) {
+    if (o->kind == kind_text) {
+        TextLayout lay;
+        const char *probe = o->fit == fit_whole ? fit_price : fit_name;
+        if (lbl_text_layout(t, o, probe, &lay) != st_ok) return false;
+        if (o->fit != fit_whole && lbl_text_width(probe, lay.px) > lay.box_width) return false;
+        const int64_t x = dots(o->x_mm, t->dpi), y = dots(o->y_mm, t->dpi);
+        const int64_t lines = o->fit == fit_whole ? 1 : lay.max_lines;
+        *e = Extent{x, y, x + lay.box_width, y + lay.drop + lines * lbl_text_height(lay.px)};
+        return true;
+    }
+    if (o->kind == kind_barcode) {
+        BarcodePattern pat;
+        const Symbology sym = o->symbology == sym_upca ? sym_upca : sym_ean13;
+        if (barcode_encode(sym, sym == sym_upca ? "036000291452" : fit_barcode, &pat) != st_ok) return false;
+        // At the layout's own module: a --module too wide or too thin for
+        // the label is the row's refusal, which names the symbol's length.
+        TemplateObject own = *o;
+        own.module_mm = fit_module_mm;
+        BarcodeGeometry g;
+        if (lbl_barcode_geometry(t, &own, &pat, label_w, label_h, &g) != st_ok) return false;
+        const bool turned = is_turned(g.rotation);
+        *e = Extent{g.x, g.y, static_cast<int64_t>(g.x) + (turned ? g.depth : g.length),
+                    static_cast<int64_t>(g.y) + (turned ? g.length : g.depth)};
+        return true;
+    }
+    return false;
+}
+
+// Every object holds its reference value, inside the label and clear of
+// every other object's box.
+bool layout_fits(const Template *t) {
+    const int32_t w = dots(t->width_mm, t->dpi), h = dots(t->height_mm, t->dpi);
+    if (w < 1 || h < 1) return false;
+    const int32_t count = std::clamp(t->object_count, 0, lbl_template_max_objects);
+    Extent e[lbl_template_max_objects];
+    for (int32_t i = 0; i < count; i++) {
+        if (t->objects[i].kind == kind_rule) {
+            e[i] = Extent{0, 0, 0, 0};
+            continue;
+        }
+        if (!fit_extent(t, &t->objects[i], w, h, &e[i])) return false;
+        if (e[i].x0 < 0 || e[i].y0 < 0 || e[i].x1 > w || e[i].y1 > h) return false;
+        for (int32_t j = 0; j < i; j++) {
+            if (e[j].x1 <= e[j].x0) continue;
+            // Boxes may abut: the ink of a text keeps within its box.
+            const bool apart = e[i].x0 >= e[j].x1 || e[j].x0 >= e[i].x1 || e[i].y0 >= e[j].y1 || e[j].y0 >= e[i].y1;
+            if (!apart) return false;
+        }
+    }
+    return true;
+}
+
+// The template laid out again by its own layout on a label of w x h mm.
+bool fits_at(const Template *t, float w, float h) {
+    Template probe;
+    lbl_template_init(&probe, t->description, t->dpi, w, h);
+    ColumnMapping none{{-1, column_none}, {-1, column_none}, {-1, column_none}, sym_code128};
+    if (lbl_template_apply_mapping(&probe, t->layout, &none) != 0) return false;
+    // The barcode's symbology as the table's header or --sym set it.
+    for (int32_t i = 0; i < probe.object_count && i < t->object_count; i++) {
+        if (probe.objects[i].kind == kind_barcode) probe.objects[i].symbology = t->objects[i].symbology;
+    }
+    return layout_fits(&probe);
+}
+
+// "62", "57.2": a length in mm to one decimal, without a trailing ".0".
+void put_mm(char *out, size_t size, float mm) {
+    std::snprintf(out, size, "%.1f", static_cast<double>(mm));
+    const size_t n = std::strlen(out);
+    if (n > 2 && std::strcmp(out + n - 2, ".0") == 0) out[n - 2] = '\0';
+}
+
+}  // namespace
+
+Status lbl_template_layout_fit(const Template *t, char *why, size_t why_size) {
+    if (why && why_size) why[0] = '\0';
+    if (!t || !t->layout) return st_ok;
+    if (layout_fits(t)) return st_ok;
+    if (!why || why_size == 0) return st_range;
+    // What would fit: the label made longer, or wider, or both, whichever
+    // asks the least, in whole millimetres.
+    const float W = t->width_mm, H = t->height_mm;
+    float wider = 0, longer = 0;
+    for (float w = std::ceil(W); w <= 300.0f && wider == 0; w += 1.0f)
+        if (w > W && fits_at(t, w, H)) wider = w;
+    for (float h = std::ceil(H); h <= 300.0f && longer == 0; h += 1.0f)
+        if (h > H && fits_at(t, W, h)) longer = h;
+    char have_w[32], have_h[32], need[32], need2[32];
+    put_mm(have_w, sizeof have_w, W);
+    put_mm(have_h, sizeof have_h, H);
+    if (wider > 0 && (longer == 0 || wider - W <= longer - H)) {
+        put_mm(need, sizeof need, wider);
+        std::snprintf(why, why_size, "the %s layout needs a label at least %s mm wide; this one is %s mm", t->layout,
+                      need, have_w);
+    } else if (longer > 0) {
+        put_mm(need, sizeof need, longer);
+        std::snprintf(why, why_size, "the %s layout needs a label at least %s mm long; this one is %s mm", t->layout,
+                      need, have_h);
+    } else {
+        float grown = 0;
+        for (float k = 1.05f; k <= 8.0f && grown == 0; k += 0.05f)
+            if (fits_at(t, W * k, H * k)) grown = k;
+        if (grown > 0) {
+            put_mm(need, sizeof need, std::ceil(W * grown));
+            put_mm(need2, sizeof need2, std::ceil(H * grown));
+            std::snprintf(why, why_size, "the %s layout needs a label of at least %s \u00d7 %s mm; this one is %s \u00d7 %s mm",
+                          t->layout, need, need2, have_w, have_h);
+        } else {
+            std::snprintf(why, why_size, "the %s layout does not fit a %s \u00d7 %s mm label", t->layout, have_w, have_h);
+        }
+    }
+    return st_range;
 }

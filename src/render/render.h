@@ -69,6 +69,12 @@ struct BarcodeGeometry {
 Status lbl_barcode_geometry(const Template *t, const TemplateObject *o, const BarcodePattern *pat,
                             int32_t label_w, int32_t label_h, BarcodeGeometry *out);
 
+// Whether the layout the template was laid out with fits its label: st_ok,
+// also for a template that no layout made; else st_range with a sentence in
+// why (cut to size) saying what the layout needs, such as "the
+// price-barcode layout needs a label at least 25 mm wide; this one is 17
+// mm".
+Status lbl_template_layout_fit(const Template *t, char *why, size_t why_size);
 // An 8-bit grey image of a label, owned by the caller.
 struct PreviewImage {
     int32_t width;   // pixels

@@ -554,12 +554,18 @@ void layout_plain(Template *t, const LayoutFrame &f) {
 struct LayoutDef {
     const char *id;
     void (*lay)(Template *, const LayoutFrame &);
+    // A label on a continuous roll: length = this times the width, at least
+    // `shortest` mm, landscape so the texts run across the roll.
+    float length;
+    float shortest;
 };
 
 constexpr LayoutDef layouts[] = {
-    {"price", layout_price},   {"price-barcode", layout_price_barcode},
-    {"barcode", layout_barcode}, {"name", layout_name},
-    {"plain", layout_plain},
+    {"price", layout_price, 0.5f, 15.0f},
+    {"price-barcode", layout_price_barcode, 0.62f, 25.0f},
+    {"barcode", layout_barcode, 0.5f, 22.0f},
+    {"name", layout_name, 0.35f, 12.0f},
+    {"plain", layout_plain, 0.3f, 12.0f},
 };
 
 } // namespace
@@ -596,7 +602,15 @@ int lbl_template_apply_mapping(Template *t, const char *layout_id, const ColumnM
     f.dpi = t->dpi > 0 ? t->dpi : 203;
     f.portrait = f.H > f.W;
     def->lay(t, f);
+    t->layout = def->id;
     return 0;
+}
+
+float lbl_layout_length(const char *layout_id, float width_mm) {
+    if (!layout_id) return 0.0f;
+    for (const LayoutDef &d : layouts)
+        if (std::strcmp(d.id, layout_id) == 0) return clampf(d.length * width_mm, d.shortest, 300.0f);
+    return 0.0f;
 }
 
 // ---------------------------------------------------------------------------

@@ -60,6 +60,7 @@ struct Template {
     int32_t dpi;             // dots per inch, at least 1
     int32_t object_count;    // 0..24
     TemplateObject objects[lbl_template_max_objects];
+    const char *layout;      // id of the layout lbl_template_apply laid out, or null
 };
 
 // Millimetres to dots: lroundf(mm * dpi / 25.4) in single precision, halves
@@ -128,6 +129,9 @@ void lbl_column_mapping(const Table *table, ColumnMapping *map);
 void lbl_column_mapping_symbology(const Table *table, ColumnMapping *map);
 // lbl_template_apply with the columns given instead of found.
 int lbl_template_apply_mapping(Template *t, const char *layout_id, const ColumnMapping *map);
+// The label length a layout takes on a continuous roll of this width, in
+// mm; 0 for an unknown layout.
+float lbl_layout_length(const char *layout_id, float width_mm);
 // Binds each "{Header}" placeholder to the table column of that header.
 // 0 when at least one was bound, else 1.
 int lbl_template_bind_placeholders(Template *t, const Table *table);

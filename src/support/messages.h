@@ -1,6 +1,6 @@
 // Message table, status codes and the current language.
 //
-// Every sentence shown to a person comes from one constant table of 216
+// Every sentence shown to a person comes from one constant table of 243
 // keys with an English, German and French text each. Texts that take values
 // are printf formats with the same conversions in every language.
 #pragma once
@@ -245,20 +245,47 @@ enum MessageId : uint32_t {
     msg_bc_scientific = 213,
     msg_bc_upc_as_ean = 214,
     msg_row_fields = 215,
+    msg_size_4x6 = 216,
+    msg_size_4x4 = 217,
+    msg_size_4x3 = 218,
+    msg_size_4x2 = 219,
+    msg_size_3x2 = 220,
+    msg_size_3x1 = 221,
+    msg_size_1_25x1 = 222,
+    msg_size_barbell = 223,
+    msg_size_dk_11201 = 224,
+    msg_size_dk_11208 = 225,
+    msg_size_dk_11209 = 226,
+    msg_size_dk_11202 = 227,
+    msg_size_dk_11204 = 228,
+    msg_size_dk_11203 = 229,
+    msg_size_dk_11221 = 230,
+    msg_size_dk_22205 = 231,
+    msg_size_dk_22210 = 232,
+    msg_size_dk_22223 = 233,
+    msg_size_dymo_30252 = 234,
+    msg_size_dymo_30321 = 235,
+    msg_size_dymo_30256 = 236,
+    msg_size_dymo_30323 = 237,
+    msg_size_dymo_30334 = 238,
+    msg_size_dymo_30336 = 239,
+    msg_size_dymo_30330 = 240,
+    msg_size_dymo_30332 = 241,
+    msg_size_dymo_30373 = 242,
 };
 
-constexpr uint32_t lbl_message_count = 216;
+constexpr uint32_t lbl_message_count = 243;
 
-// The table itself, language-major: entry language * 216 + id.
+// The table itself, language-major: entry language * 243 + id.
 extern const char *const lbl_message_texts[3 * lbl_message_count];
 
-// Text of id in the current language; "" for an id above 215.
+// Text of id in the current language; "" for an id above 242.
 const char *lbl_text(uint32_t id);
 // Text in the given language; a language of 3 or more reads English.
 const char *lbl_text_in(uint32_t language, uint32_t id);
 // Text of a status; codes of 8 and above give the st_unknown text.
 const char *lbl_status_str(uint32_t status);
-// Key string of an id; "" above 215.
+// Key string of an id; "" above 242.
 const char *lbl_str_key(uint32_t id);
 
 const char *lbl_lang_code(uint32_t language);
