@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -271,3 +272,38 @@ TEST(PrintCommand, QueueOnTheServerAsNamedAndLanguageNote) {
 }
 
 }  // namespace
+
+// A layout that does not fit its label is refused by every command with the
+// same sentence, saying what the layout needs; the job leaves no file.
+TEST(JobCommand, LayoutThatDoesNotFitItsLabelIsRefusedEverywhere) {
+    const std::string csv = products("fit", 2);
+    const std::string out = temp("fit.zpl"), png = temp("fit.png");
+    const std::string why = "the barcode layout needs a label at least 30 mm wide; this one is 25.4 mm";
+    const std::vector<std::string> label = {"--csv", csv, "--size", "30332", "--layout", "barcode"};
+    auto with = [&](std::vector<std::string> head, std::vector<std::string> tail) {
+        head.insert(head.end(), label.begin(), label.end());
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    RunResult r = tagmint(with({"preview"}, {"--out", png}));
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "tagmint: " + why + "\n");
+    EXPECT_FALSE(exists(png));
+    r = tagmint(with({"check"}, {}));
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.out.find("  every row: " + why + "\n2 of 2 rows cannot print as laid out\n"), std::string::npos)
+        << r.out;
+    r = tagmint(with({"job"}, {"--out", out}));
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "tagmint: zpl: " + why + "\n");
+    EXPECT_FALSE(exists(out));
+    r = tagmint(with({"print"}, {"--dry-run", out}));
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "tagmint: zpl: " + why + "\n");
+    EXPECT_FALSE(exists(out));
+    // A wider written-out label of the same length takes it.
+    r = tagmint({"job", "--csv", csv, "--size", "30x25.4mm", "--layout", "barcode", "--sym", "ean13", "--out", out});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::remove(out.c_str());
+    std::remove(csv.c_str());
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -264,6 +265,40 @@ TEST(RenderRow, TextAlignmentAndTurnedBlocks) {
             EXPECT_LE(b.x0, c.x + 3) << what;
             EXPECT_GE(b.y0, 10) << what;
             EXPECT_LT(b.y1, 10 + lh) << what;
+        }
+    }
+}
+
+// A centred or right-aligned text that wraps aligns every line on its own
+// (as the ZPL field block does), also its shortened last line; drawn on the
+// label directly and turned through a box of its own alike.
+TEST(RenderRow, WrappedLinesAlignEachOnItsOwn) {
+    OneObject one(kind_text);
+    std::strcpy(one.o->text, "Green tea with mint and lemon grass from the hills");
+    one.o->x_mm = 2.54f;      // 20 dots
+    one.o->y_mm = 1.27f;      // 10 dots
+    one.o->width_mm = 25.4f;  // 203 dots
+    one.o->max_lines = 2;
+    const int32_t px = lbl_font_px_snap(203 * 3.0f / 25.4f), lh = lbl_text_height(px);
+    const struct {
+        int32_t align, rotation;
+    } cases[] = {{align_center, 0}, {align_center, 180}, {align_right, 0}};
+    for (const auto &c : cases) {
+        one.o->align = c.align;
+        one.o->rotation = c.rotation;
+        Rendered r(one.t, nullptr, 0);
+        ASSERT_EQ(r.st, st_ok);
+        const std::string what = "align " + std::to_string(c.align) + " rotation " + std::to_string(c.rotation);
+        for (int line = 0; line < 2; ++line) {
+            const Ink b = ink_box(r.bm, 0, 10 + line * lh, INT32_MAX, 10 + (line + 1) * lh);
+            ASSERT_FALSE(b.empty()) << what << " line " << line;
+            // Room left of the line's ink and right of it, inside the box.
+            const int32_t left = b.x0 - 20, right = 20 + 203 - 1 - b.x1;
+            if (c.align == align_center)
+                EXPECT_LE(std::abs(left - right), 4) << what << " line " << line << ": " << left << " | " << right;
+            else
+                EXPECT_LE(right, 3) << what << " line " << line << ": " << right;
+            EXPECT_GT(left, 8) << what << " line " << line;
         }
     }
 }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "cli/cli.h"
 #include "printer/job_options.h"
+#include "render/render.h"
 #include "render/template.h"
 #include "template_fixture.h"
 
@@ -165,6 +167,76 @@ TEST(SetupLabel, SizesWithinEveryPrinter) {
     }
 }
 
+// --size written out, --gap and --length, and the continuous DK rolls whose
+// label is as long as the layout needs.
+TEST(SetupLabel, SizesWrittenOutGapsAndRolls) {
+    struct {
+        const char *size, *layout, *printer;
+        float gap, length;
+        bool gap_given;
+        float want_w, want_h, want_gap;
+        const char *err;
+    } cases[] = {
+        {"62x29mm", "price", nullptr, 0, 0, false, 62.0f, 29.0f, 3.0f, ""},
+        {"4x6in", "price-barcode", nullptr, 0, 0, true, 101.6f, 152.4f, 0.0f, ""},
+        {"2.25x1.25in", "plain", nullptr, 2.5f, 0, true, 57.15f, 31.75f, 2.5f, ""},
+        {"2x1", "price", nullptr, 2.0f, 0, true, 50.8f, 25.4f, 2.0f, ""},
+        {"DK-11209", "price", "brother-ql-800", 0, 0, false, 58.928f, 22.945f, 3.0f, ""},
+        {"DK-22205", "price", "brother-ql-800", 0, 40, false, 58.928f, 40.0f, 0.0f, ""},
+        {"DK-22205", "price", "brother-ql-800", 0, 0, false, 58.928f, 29.464f, 0.0f, ""},
+        // 29 mm wide: the barcode turns along the roll, which grows to hold it.
+        {"DK-22210", "price-barcode", "brother-ql-800", 0, 0, false, 25.908f, 44.0f, 0.0f, ""},
+        {"DK-11209", "price", nullptr, 0, 40, false, 0, 0, 0,
+         "tagmint: --length is for a continuous roll (DK-22205, DK-22210, DK-22223); DK-11209 labels are 22.9 mm "
+         "long\n"},
+        {"DK-22205", "price", nullptr, 3.0f, 0, true, 0, 0, 0,
+         "tagmint: --gap is for die-cut labels; DK-22205 is a continuous roll\n"},
+        {"9x20mm", "price", nullptr, 0, 0, false, 0, 0, 0,
+         "tagmint: a label must be at least 10 mm on each side; 9x20mm is 9 \u00d7 20 mm\n"},
+        {"100x320mm", "price", nullptr, 0, 0, false, 0, 0, 0,
+         "tagmint: a label can be at most 300 mm long; 100x320mm is 320 mm long\n"},
+        {"62x29", "price", nullptr, 0, 0, false, 0, 0, 0, "tagmint: unknown size 62x29 (see: tagmint sizes)\n"},
+        {"120x50mm", "price", nullptr, 0, 0, false, 0, 0, 0,
+         "tagmint: 120.0 mm label is wider than the 104 mm this printer takes\n"},
+        {"62x29mm", "price", "brother-ql-800", 0, 0, false, 0, 0, 0,
+         "tagmint: 62.0 mm label is wider than the 60.9 mm this printer takes\n"},
+    };
+    for (auto c : cases) {
+        CliOptions o = defaults();
+        o.size_id = c.size;
+        o.layout_id = c.layout;
+        o.printer_id = c.printer;
+        o.gap_mm = c.gap;
+        o.gap_given = c.gap_given;
+        o.length_mm = c.length;
+        Template t;
+        Protocol p;
+        int ok = 0;
+        const std::string what = std::string(c.size) + " " + c.layout;
+        EXPECT_EQ(setup(o, &t, &p, &ok), c.err) << what;
+        EXPECT_EQ(ok, c.err[0] ? 0 : 1) << what;
+        if (!ok) continue;
+        EXPECT_NEAR(t.width_mm, c.want_w, 0.001f) << what;
+        EXPECT_NEAR(t.height_mm, c.want_h, 0.001f) << what;
+        EXPECT_EQ(t.gap_mm, c.want_gap) << what;
+        EXPECT_EQ(lbl_template_layout_fit(&t, nullptr, 0), st_ok) << what;
+    }
+    // The roll grew to the first whole millimetre at which the layout fits:
+    // a millimetre less is refused, naming that length.
+    CliOptions o = defaults();
+    o.size_id = "DK-22210";
+    o.layout_id = "price-barcode";
+    o.printer_id = "brother-ql-800";
+    o.length_mm = 43.0f;
+    Template t;
+    Protocol p;
+    int ok = 0;
+    EXPECT_EQ(setup(o, &t, &p, &ok), "");
+    char why[200];
+    EXPECT_EQ(lbl_template_layout_fit(&t, why, sizeof why), st_range);
+    EXPECT_STREQ(why, "the price-barcode layout needs a label at least 44 mm long; this one is 43 mm");
+}
+
 TEST(ReportUnmapped, OneLinePerPlaceholder) {
     TestTable no_price({"Produkt", "Menge"});
     CliOptions o = defaults();
@@ -243,6 +315,7 @@ TEST(FillJobOptions, CopiesPrinterAndMedia) {
         const char *printer;
         const char *media;
         int32_t width, length, brother, dymo;
+        const char *size = nullptr;
     } cases[] = {
         {"brother-ql-800", "62x0", 62, 0, 90, 0},
         {nullptr, "102x152", 102, 152, 162, 0},
@@ -254,9 +327,17 @@ TEST(FillJobOptions, CopiesPrinterAndMedia) {
         {"zebra-zd230", "x62", 0, 0, 0, 0},
         {nullptr, "wide", 0, 0, 0, 0},
         {nullptr, nullptr, 0, 0, 0, 0},
+        // A Brother DK roll gives its own media; --media still wins.
+        {"brother-ql-800", nullptr, 62, 29, 90, 0, "DK-11209"},
+        {"brother-ql-800", nullptr, 62, 0, 90, 0, "DK-22205"},
+        {nullptr, nullptr, 29, 90, 90, 0, "DK-11201"},
+        {"brother-ql-1110nwb", nullptr, 62, 100, 162, 0, "DK-11202"},
+        {"brother-ql-800", "62x0", 62, 0, 90, 0, "DK-11209"},
+        {"zebra-zd230", nullptr, 0, 0, 0, 0, "4x6"},
     };
     for (auto c : cases) {
         CliOptions o = defaults();
+        if (c.size) o.size_id = c.size;
         o.printer_id = c.printer;
         o.media = c.media;
         o.copies = 4;
@@ -264,7 +345,7 @@ TEST(FillJobOptions, CopiesPrinterAndMedia) {
         JobOptions jo;
         std::memset(&jo, 0x55, sizeof jo);
         fill_job_options(&o, &jo);
-        std::string what = std::string(c.printer ? c.printer : "-") + " " + (c.media ? c.media : "-");
+        std::string what = std::string(c.printer ? c.printer : "-") + " " + (c.media ? c.media : "-") + " " + o.size_id;
         EXPECT_EQ(jo.copies, 4) << what;
         EXPECT_STREQ(jo.quantity_column, "Menge") << what;
         EXPECT_EQ(jo.media_width_mm, c.width) << what;
