@@ -686,7 +686,6 @@ namespace {
 constexpr const char *fit_barcode = "4006381333931";
 constexpr const char *fit_price = "88.88";
 constexpr const char *fit_name = "Milk";
-constexpr float fit_module_mm = 0.25f;  // what every layout sets
 
 struct Extent {
     int64_t x0, y0, x1, y1;  // dots, x1 and y1 exclusive
@@ -711,12 +710,8 @@ bool fit_extent(const Template *t, const TemplateObject *o, int32_t label_w, int
         BarcodePattern pat;
         const Symbology sym = o->symbology == sym_upca ? sym_upca : sym_ean13;
         if (barcode_encode(sym, sym == sym_upca ? "036000291452" : fit_barcode, &pat) != st_ok) return false;
-        // At the layout's own module: a --module too wide or too thin for
-        // the label is the row's refusal, which names the symbol's length.
-        TemplateObject own = *o;
-        own.module_mm = fit_module_mm;
         BarcodeGeometry g;
-        if (lbl_barcode_geometry(t, &own, &pat, label_w, label_h, &g) != st_ok) return false;
+        if (lbl_barcode_geometry(t, o, &pat, label_w, label_h, &g) != st_ok) return false;
         const bool turned = is_turned(g.rotation);
         *e = Extent{g.x, g.y, static_cast<int64_t>(g.x) + (turned ? g.depth : g.length),
                     static_cast<int64_t>(g.y) + (turned ? g.length : g.depth)};
@@ -774,7 +769,9 @@ void put_mm(char *out, size_t size, float mm) {
 Status lbl_template_layout_fit(const Template *t, char *why, size_t why_size) {
     if (why && why_size) why[0] = '\0';
     if (!t || !t->layout) return st_ok;
-    if (layout_fits(t)) return st_ok;
+    // The layout as it lays itself out: a --module too wide or too thin for
+    // the label is the row's refusal, which names the symbol's length.
+    if (fits_at(t, t->width_mm, t->height_mm)) return st_ok;
     if (!why || why_size == 0) return st_range;
     // What would fit: the label made longer, or wider, or both, whichever
     // asks the least, in whole millimetres.

@@ -468,7 +468,12 @@ TemplateObject *barcode_object(Template *t, const LayoutFrame &f, float x, float
     o->y_mm = y;
     o->width_mm = width;
     o->height_mm = f.H - y - 0.8f * f.m;
-    o->size_mm = clampf(0.62f * o->height_mm, 4.0f, 10.0f);
+    // Up to a 40 mm short side bars are at most 10 mm long with 0.25 mm
+    // modules; a larger label (a 4 x 6 in shipping label) gets a barcode
+    // grown with it, to twice the module.
+    const float grow = std::fmax(1.0f, f.S / 40.0f);
+    o->module_mm = 0.25f * std::fmin(grow, 2.0f);
+    o->size_mm = clampf(0.62f * o->height_mm, 4.0f, 10.0f * grow);
     if (f.portrait) {
         // Turned, the bars, the guard bars' extra length and the text under
         // them lie across the box width (the text about 0.3 of the bars):
