@@ -307,3 +307,26 @@ TEST(JobCommand, LayoutThatDoesNotFitItsLabelIsRefusedEverywhere) {
     std::remove(out.c_str());
     std::remove(csv.c_str());
 }
+
+// A Brother DK roll names its media in the job: die-cut 62 x 29 mm, or a
+// continuous 62 mm roll, without --media.
+TEST(JobCommand, BrotherDkRollsSetTheirOwnMedia) {
+    const std::string csv = products("dk", 1);
+    const std::string out = temp("dk.bin");
+    const struct {
+        const char *size;
+        std::string info;  // ESC i z, valid flags, media type, width, length
+    } cases[] = {
+        {"DK-11209", std::string("\x1b\x69\x7a\xce\x0b\x3e\x1d", 7)},
+        {"DK-11201", std::string("\x1b\x69\x7a\xce\x0b\x1d\x5a", 7)},
+        {"DK-22205", std::string("\x1b\x69\x7a\xce\x0a\x3e\x00", 7)},
+    };
+    for (const auto &c : cases) {
+        const RunResult r = tagmint({"job", "--csv", csv, "--size", c.size, "--printer", "brother-ql-800", "--out", out});
+        ASSERT_EQ(r.status, 0) << c.size << r.err;
+        const std::string job = cupsd_harness::read_file(out);
+        EXPECT_NE(job.find(c.info), std::string::npos) << c.size;
+    }
+    std::remove(out.c_str());
+    std::remove(csv.c_str());
+}
