@@ -191,8 +191,10 @@ TEST(LayoutFit, EveryLayoutFitsEverySizeOrSaysWhatItNeeds) {
                     }
                     ++tally.labels;
                     measure(t, table->get(), row, label, at_row);
-                    // One preview image per label with a barcode, for zbarimg.
-                    for (int i = 0; i < t.object_count; ++i) {
+                    // One preview image per layout and size for zbarimg: the
+                    // first row's (the second row's symbol is as long and
+                    // stands in the same place), to keep the run short.
+                    for (int i = 0; row == 0 && i < t.object_count; ++i) {
                         const TemplateObject &o = t.objects[i];
                         if (o.kind != kind_barcode) continue;
                         const std::string path = dir + std::to_string(zbar.size()) + ".png";
