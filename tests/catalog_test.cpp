@@ -180,6 +180,29 @@ TEST_F(Catalog, SymbologyFromHeader) {
     EXPECT_EQ(lbl_sym_for_header(nullptr), -1);
 }
 
+// The ids --sym takes, for the commands that build a template and for
+// `barcode` alike: exact and case-sensitive, never the display names.
+TEST_F(Catalog, SymbologyFromId) {
+    struct Case {
+        const char *id;
+        Status status;
+        uint32_t symbology;
+    };
+    const Case cases[] = {
+        {"code128", st_ok, sym_code128}, {"ean13", st_ok, sym_ean13}, {"upca", st_ok, sym_upca},
+        {"EAN13", st_invalid, 77},       {"EAN-13", st_invalid, 77},  {"Code128", st_invalid, 77},
+        {"upc", st_invalid, 77},         {"ean13 ", st_invalid, 77},  {"", st_invalid, 77},
+    };
+    for (const Case &c : cases) {
+        Symbology out = static_cast<Symbology>(77);
+        EXPECT_EQ(lbl_sym_parse(c.id, &out), c.status) << c.id;
+        EXPECT_EQ(static_cast<uint32_t>(out), c.symbology) << c.id;
+    }
+    Symbology out = sym_upca;
+    EXPECT_EQ(lbl_sym_parse(nullptr, &out), st_invalid);
+    EXPECT_EQ(out, sym_upca);
+}
+
 TEST_F(Catalog, HeaderSynonyms) {
     EXPECT_EQ(std::size(name_synonyms), 51u);
     EXPECT_EQ(std::size(price_synonyms), 51u);

@@ -1,6 +1,7 @@
 // The built-in bitmap font: generated tables, size choice, UTF-8 rules,
 // measuring, drawing, wrapping and the UTF-16 conversions.
 #include "render/font.h"
+#include "render/render_internal.h"
 
 #include <gtest/gtest.h>
 

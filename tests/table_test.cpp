@@ -7,13 +7,14 @@
 
 #include "sheet/delimited.h"
 #include "sheet/load.h"
+#include "sheet/sheet_internal.h"
 
 namespace {
 
 // A table with the given header and no data rows.
 Table header_only(std::initializer_list<const char *> names) {
     Table t{};
-    EXPECT_EQ(lbl_table_init(&t, static_cast<int32_t>(names.size()), 0), st_ok);
+    EXPECT_EQ(table_init(&t, static_cast<int32_t>(names.size()), 0), st_ok);
     int c = 0;
     for (const char *n : names) t.header[c++] = strdup(n);
     return t;
@@ -90,16 +91,16 @@ TEST(Table, OneRowTakesNullAsEmpty) {
 
 TEST(Table, InitAndFillEmptyGiveOwnedEmptyStrings) {
     Table t{};
-    ASSERT_EQ(lbl_table_init(&t, 2, 3), st_ok);
+    ASSERT_EQ(table_init(&t, 2, 3), st_ok);
     t.cells[3] = strdup("kept");
-    ASSERT_EQ(lbl_table_fill_empty(&t), st_ok);
+    ASSERT_EQ(table_fill_empty(&t), st_ok);
     for (int i = 0; i < 6; i++) ASSERT_NE(t.cells[i], nullptr);
     EXPECT_STREQ(t.header[0], "");
     EXPECT_STREQ(lbl_table_cell(&t, 1, 1), "kept");
     EXPECT_STREQ(lbl_table_cell(&t, 2, 0), "");
     lbl_table_free(&t);
-    EXPECT_EQ(lbl_table_init(&t, -1, 0), st_range);
-    EXPECT_EQ(lbl_table_init(&t, 0, -1), st_range);
+    EXPECT_EQ(table_init(&t, -1, 0), st_range);
+    EXPECT_EQ(table_init(&t, 0, -1), st_range);
     EXPECT_EQ(t.header, nullptr);
 }
 

@@ -4,6 +4,7 @@
 // synonyms in the order that decides between two matching headers. The list
 // of the machine's CUPS queues is also read here, through libcups.
 #include "catalog/catalog.h"
+#include "support/text.h"
 
 #include <cups/cups.h>
 
@@ -55,6 +56,7 @@ const ProtoSpelling proto_spellings[] = {
 
 const char *const sym_names[] = {"Code128", "EAN-13", "UPC-A"};
 const char *const sym_zpl_cmds[] = {"^BC", "^BE", "^BU"};
+const char *const sym_ids[] = {"code128", "ean13", "upca"};  // as --sym takes them
 
 struct HeaderPrefix {
     const char *prefix;  // lower case
@@ -76,8 +78,6 @@ const Row *find_by_id(const Row (&table)[N], const char *id) {
 }
 
 bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
 
 }  // namespace
 
@@ -158,7 +158,7 @@ const char *lbl_printer_refusal(const char *id) {
     if (!id) return nullptr;
     char copy[64];
     size_t n = 0;
-    for (; n < sizeof copy - 1 && id[n]; ++n) copy[n] = static_cast<char>(fold(static_cast<unsigned char>(id[n])));
+    for (; n < sizeof copy - 1 && id[n]; ++n) copy[n] = ascii_lower(id[n]);
     copy[n] = '\0';
     if (std::strstr(copy, "dymo") && std::strstr(copy, "55")) return lbl_text(msg_dymo_550);
     return nullptr;
@@ -197,6 +197,17 @@ const char *lbl_sym_zpl_cmd(uint32_t symbology) {
     return symbology < std::size(sym_zpl_cmds) ? sym_zpl_cmds[symbology] : "";
 }
 
+Status lbl_sym_parse(const char *id, Symbology *out) {
+    if (!id) return st_invalid;
+    for (size_t i = 0; i < std::size(sym_ids); ++i) {
+        if (std::strcmp(id, sym_ids[i]) == 0) {
+            *out = static_cast<Symbology>(i);
+            return st_ok;
+        }
+    }
+    return st_invalid;
+}
+
 int lbl_sym_for_header(const char *header) {
     if (!header) return -1;
     const auto *h = reinterpret_cast<const unsigned char *>(header);
@@ -205,7 +216,7 @@ int lbl_sym_for_header(const char *header) {
         size_t i = 0;
         // The NUL terminator folds to itself and never equals a prefix letter,
         // so a short header stops the comparison before reading past it.
-        while (i < len && fold(h[i]) == static_cast<unsigned char>(p.prefix[i])) ++i;
+        while (i < len && ascii_lower(h[i]) == static_cast<unsigned char>(p.prefix[i])) ++i;
         if (i == len && !is_letter(h[len])) return static_cast<int>(p.symbology);
     }
     return -1;
@@ -230,7 +241,7 @@ int lbl_sym_for_header_words(const char *header) {
         size_t n = 0;
         bool long_word = false;
         while (is_letter(*p) || (*p >= '0' && *p <= '9')) {
-            if (n < 8) word[n++] = static_cast<char>(fold(*p));
+            if (n < 8) word[n++] = static_cast<char>(ascii_lower(*p));
             else long_word = true;
             ++p;
         }

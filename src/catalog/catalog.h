@@ -79,6 +79,9 @@ int lbl_proto_parse(const char *name, Protocol *out);
 // "?" and "" for other values.
 const char *lbl_sym_name(uint32_t symbology);
 const char *lbl_sym_zpl_cmd(uint32_t symbology);
+// st_ok and *out set for the ids "code128", "ean13" and "upca" (exact,
+// case-sensitive); st_invalid and nothing written for any other text or null.
+Status lbl_sym_parse(const char *id, Symbology *out);
 // The symbology a barcode column's header implies (EAN..., UPC..., UPCA...),
 // or -1.
 int lbl_sym_for_header(const char *header);

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "render/render_internal.h"
+
 namespace {
 
 // One decoded character: a code point, or a malformed sequence (ok false)
@@ -78,7 +80,7 @@ int font_slot(uint32_t cp) {
     case 0x0178: return 194;
     case 0x2013: return 195;
     case 0x2019: return 196;
-    default: return lbl_font_slot_question;
+    default: return font_slot_question;
     }
 }
 
@@ -114,7 +116,7 @@ int32_t lbl_text_height(int32_t px) {
 }
 
 bool lbl_text_has_glyph(uint32_t cp) {
-    return (cp >= 0x20 && cp <= 0x7E) || (cp >= 0xA0 && cp <= 0xFF) || font_slot(cp) != lbl_font_slot_question;
+    return (cp >= 0x20 && cp <= 0x7E) || (cp >= 0xA0 && cp <= 0xFF) || font_slot(cp) != font_slot_question;
 }
 
 const char *lbl_text_first_bad(const char *text, int32_t *len) {
@@ -156,7 +158,7 @@ int32_t lbl_text_width(const char *text, int32_t px) {
     return width > INT32_MAX ? INT32_MAX : (int32_t)width;
 }
 
-void lbl_text_ink_span(const char *text, int32_t px, int32_t *left, int32_t *right) {
+void text_ink_span(const char *text, int32_t px, int32_t *left, int32_t *right) {
     int64_t lo = 0, hi = 0, pen = 0;
     bool any = false;
     const int row = font_size_row(px);
@@ -204,7 +206,7 @@ void lbl_text_draw_to(GlyphSink sink, Canvas *canvas, int32_t x, int32_t y, int3
     }
 }
 
-int32_t lbl_text_wrap_line(const char *text, int32_t px, int32_t max_width, int32_t *next) {
+int32_t text_wrap_line(const char *text, int32_t px, int32_t max_width, int32_t *next) {
     if (next) *next = 0;
     if (!text || !*text) return 0;
     const int row = font_size_row(px);
@@ -233,8 +235,8 @@ int32_t lbl_text_wrap_line(const char *text, int32_t px, int32_t max_width, int3
     return len;
 }
 
-int32_t lbl_text_fit_prefix(const char *text, int32_t px, int32_t max_width, int32_t max_bytes,
-                            bool at_word) {
+int32_t text_fit_prefix(const char *text, int32_t px, int32_t max_width, int32_t max_bytes,
+                        bool at_word) {
     if (!text) return 0;
     const int row = font_size_row(px);
     const unsigned char *p = (const unsigned char *)text;
@@ -267,7 +269,7 @@ int32_t lbl_text_draw_wrapped_to(GlyphSink sink, Canvas *canvas, int32_t x, int3
     int32_t lines = 0;
     while (*p && lines < max_lines) {
         int32_t next = 0;
-        const int32_t len = lbl_text_wrap_line(p, px, max_width, &next);
+        const int32_t len = text_wrap_line(p, px, max_width, &next);
         std::memcpy(line, p, (size_t)len);
         line[len] = '\0';
         const int64_t baseline = (int64_t)y + (int64_t)lines * line_height;

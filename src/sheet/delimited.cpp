@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sheet/sheet_internal.h"
 #include "sheet/xml.h"
 #include "support/platform.h"
 
@@ -34,20 +35,20 @@ struct StringList {
     size_t capacity = 0;
 };
 
-bool list_grow(StringList *list, size_t first_capacity) {
+Status list_grow(StringList *list, size_t first_capacity) {
     size_t cap = list->capacity ? list->capacity * 2 : first_capacity;
     void *p = std::realloc(list->items, cap * sizeof(char *));
-    if (!p) return false;
+    if (!p) return out_of_memory;
     list->items = static_cast<char **>(p);
     list->capacity = cap;
     lbl_prefer_huge_pages(p, cap * sizeof(char *));
-    return true;
+    return st_ok;
 }
 
-inline bool list_push(StringList *list, char *s, size_t first_capacity) {
-    if (list->count == list->capacity && !list_grow(list, first_capacity)) return false;
+inline Status list_push(StringList *list, char *s, size_t first_capacity) {
+    if (list->count == list->capacity && list_grow(list, first_capacity) != st_ok) return out_of_memory;
     list->items[list->count++] = s;
-    return true;
+    return st_ok;
 }
 
 void list_free(StringList *list) {
@@ -205,7 +206,7 @@ struct Splitter {
         last_row_blank = row.count == 1 && row.items[0][0] == '\0';
         size_t keep = row.count < columns ? row.count : columns;
         for (size_t i = 0; i < keep; i++) {
-            if (!list_push(&cells, row.items[i], 64)) return Outcome::out_of_memory;
+            if (list_push(&cells, row.items[i], 64) != st_ok) return Outcome::out_of_memory;
             row.items[i] = nullptr;
         }
         if (row.count > columns && surplus_holds_text(columns) && !note_long_row()) return Outcome::out_of_memory;
@@ -217,7 +218,7 @@ struct Splitter {
         for (size_t i = keep; i < columns; i++) {
             char *e = empty_string();
             if (!e) return Outcome::out_of_memory;
-            if (!list_push(&cells, e, 64)) {
+            if (list_push(&cells, e, 64) != st_ok) {
                 std::free(e);
                 return Outcome::out_of_memory;
             }
@@ -230,7 +231,7 @@ struct Splitter {
         for (;;) {
             char *field = (pos < n && p[pos] == '"') ? quoted_field() : unquoted_field();
             if (!field) return Outcome::out_of_memory;
-            if (!list_push(&row, field, 64)) {
+            if (list_push(&row, field, 64) != st_ok) {
                 std::free(field);
                 return Outcome::out_of_memory;
             }
@@ -240,7 +241,7 @@ struct Splitter {
                 pos++;
                 if (pos == n) {
                     char *e = empty_string();
-                    if (!e || !list_push(&row, e, 64)) {
+                    if (!e || list_push(&row, e, 64) != st_ok) {
                         std::free(e);
                         return Outcome::out_of_memory;
                     }
@@ -432,7 +433,7 @@ ReadWhole read_whole_file(const char *path, char **bytes, size_t *length) {
         return read_cannot_seek;
     }
     long size = std::ftell(f);
-    ReadWhole bad = size < 0 ? read_bad_size : size > lbl_input_file_limit ? read_too_large : read_ok;
+    ReadWhole bad = size < 0 ? read_bad_size : size > input_file_limit ? read_too_large : read_ok;
     if (bad == read_ok && std::fseek(f, 0, SEEK_SET) != 0) bad = read_cannot_seek;
     if (bad != read_ok) {
         std::fclose(f);

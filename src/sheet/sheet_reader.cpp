@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sheet/sheet_internal.h"
+#include "support/text.h"
+
 void sheet_state_init(SheetState *state, MessageSink *sink, const WorkbookState *workbook) {
     std::memset(static_cast<void *>(state), 0, sizeof *state);
     state->sink = sink;
@@ -364,9 +367,7 @@ int split_sections(const char *code, CodeSection out[4]) {
 bool starts_folded(const char *p, const char *end, const char *word) {
     size_t n = std::strlen(word);
     if ((size_t)(end - p) < n) return false;
-    for (size_t i = 0; i < n; i++)
-        if ((p[i] | 0x20) != word[i]) return false;
-    return true;
+    return ascii_equal_folded_n(p, word, n);
 }
 
 struct Layout {
@@ -1005,7 +1006,7 @@ Status finish_sheet(SheetState *st, Table *table) {
     }
     // The grid already is a row-major array of rows x width owned strings:
     // it becomes the table's cell array as it stands.
-    Status status = lbl_table_init(table, st->width, 0);
+    Status status = table_init(table, st->width, 0);
     if (status != st_ok) return out_of_memory;
     for (int32_t c = 0; c < st->width; c++) {
         table->header[c] = st->header[c];
@@ -1023,6 +1024,6 @@ Status finish_sheet(SheetState *st, Table *table) {
     // Only a grid with empty entries needs the pass that fills them.
     bool header_full = true;
     for (int32_t c = 0; c < table->columns; c++) header_full = header_full && table->header[c];
-    if ((!full || !header_full) && lbl_table_fill_empty(table) != st_ok) return out_of_memory;
+    if ((!full || !header_full) && table_fill_empty(table) != st_ok) return out_of_memory;
     return st_ok;
 }

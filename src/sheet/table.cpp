@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sheet/sheet_internal.h"
+#include "support/text.h"
+
 namespace {
 
 char *copy_text(const char *s) {
@@ -15,17 +18,6 @@ char *copy_text(const char *s) {
     char *p = static_cast<char *>(std::malloc(n));
     if (p) std::memcpy(p, s, n);
     return p;
-}
-
-bool same_folded(const char *a, const char *b) {
-    for (;; a++, b++) {
-        unsigned char x = static_cast<unsigned char>(*a);
-        unsigned char y = static_cast<unsigned char>(*b);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-        if (x != y) return false;
-        if (x == 0) return true;
-    }
 }
 
 size_t cell_count(const Table *t) {
@@ -67,7 +59,7 @@ int32_t lbl_table_column(const Table *table, const char *name) {
     }
     for (int32_t c = 0; c < table->columns; c++) {
         const char *h = table->header[c];
-        if (h && same_folded(h, name)) return c;
+        if (h && ascii_same_folded(h, name)) return c;
     }
     return -1;
 }
@@ -118,7 +110,7 @@ bool lbl_table_row_blank(const Table *table, int32_t row) {
     return !long_row(table, row);
 }
 
-Status lbl_table_init(Table *table, int32_t columns, int32_t rows) {
+Status table_init(Table *table, int32_t columns, int32_t rows) {
     if (!table) return st_invalid;
     std::memset(table, 0, sizeof *table);
     if (columns < 0 || rows < 0) return st_range;
@@ -143,7 +135,7 @@ Status lbl_table_init(Table *table, int32_t columns, int32_t rows) {
     return st_ok;
 }
 
-Status lbl_table_fill_empty(Table *table) {
+Status table_fill_empty(Table *table) {
     if (!table) return st_invalid;
     for (int32_t c = 0; c < table->columns; c++) {
         if (table->header[c]) continue;
@@ -167,7 +159,7 @@ Status lbl_table_fill_empty(Table *table) {
 
 Status lbl_table_one_row(Table *table, const char *name, const char *price, const char *barcode) {
     if (!table) return st_invalid;
-    Status st = lbl_table_init(table, 3, 1);
+    Status st = table_init(table, 3, 1);
     if (st != st_ok) return st;
     const char *head[3] = {"Name", "Price", "Barcode"};
     const char *vals[3] = {name, price, barcode};
