@@ -241,7 +241,7 @@ void report_columns(const CliOptions *opts, const Template *t, const Table *tabl
     if (scratch.object_count == 0 || scratch.object_count != t->object_count) return;
     // How each column was found, for the objects the mapping fed.
     ColumnMapping map;
-    const bool have_map = table && resolve_columns(opts, table, &map);
+    const bool have_map = table && resolve_columns(opts, table, &map) == st_ok;
 
     for (int i = 0; i < scratch.object_count; ++i) {
         const char *text = scratch.objects[i].text;
