@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cupsd_harness.h"
+#include "printer/driver.h"
 #include "support/messages.h"
 
 namespace {

@@ -18,6 +18,7 @@
 
 #include "cli_run.h"
 #include "cupsd_harness.h"
+#include "printer/driver.h"
 
 namespace {
 

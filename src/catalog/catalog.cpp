@@ -1,5 +1,5 @@
 // The built-in catalogues as constant tables: label sizes, printer models,
-// layout names, protocol names and spellings, symbology names with their ZPL
+// layout names, symbology names with their ZPL
 // commands, the header words that imply a symbology, and the column header
 // synonyms in the order that decides between two matching headers. The list
 // of the machine's CUPS queues is also read here, through libcups.
@@ -40,17 +40,6 @@ const LayoutEntry layout_table[] = {
     {"barcode", msg_layout_barcode},
     {"name", msg_layout_name},
     {"plain", msg_layout_plain},
-};
-
-const char *const proto_names[] = {"zpl", "tspl", "brother-ql", "dymo-lw"};
-
-struct ProtoSpelling {
-    const char *name;
-    Protocol protocol;
-};
-const ProtoSpelling proto_spellings[] = {
-    {"zpl", proto_zpl},         {"tspl", proto_tspl},   {"brother-ql", proto_brother_ql},
-    {"brother", proto_brother_ql}, {"dymo", proto_dymo_lw}, {"dymo-lw", proto_dymo_lw},
 };
 
 const char *const sym_names[] = {"Code128", "EAN-13", "UPC-A"};
@@ -172,21 +161,6 @@ const char *lbl_layout_id_at(uint32_t index) {
 
 const char *lbl_layout_name_at(uint32_t index) {
     return index < std::size(layout_table) ? lbl_text(layout_table[index].name_message) : nullptr;
-}
-
-const char *lbl_proto_name(uint32_t protocol) {
-    return protocol < std::size(proto_names) ? proto_names[protocol] : "?";
-}
-
-int lbl_proto_parse(const char *name, Protocol *out) {
-    if (!name || !out) return 0;
-    for (const ProtoSpelling &s : proto_spellings) {
-        if (std::strcmp(s.name, name) == 0) {
-            *out = s.protocol;
-            return 1;
-        }
-    }
-    return 0;
 }
 
 const char *lbl_sym_name(uint32_t symbology) {

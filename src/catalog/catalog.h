@@ -9,7 +9,8 @@
 
 #include "support/messages.h"
 
-// Printer command language.
+// Printer command language; what the program knows of each is its row in
+// the driver table (printer/driver.h).
 enum Protocol : uint32_t {
     proto_zpl = 0,
     proto_tspl = 1,
@@ -68,12 +69,6 @@ int lbl_layouts_count();
 const char *lbl_layout_id_at(uint32_t index);
 // Layout description in the current language; null when index > 4.
 const char *lbl_layout_name_at(uint32_t index);
-
-// Protocols: "zpl", "tspl", "brother-ql", "dymo-lw"; "?" for other values.
-const char *lbl_proto_name(uint32_t protocol);
-// 1 and *out set for "zpl", "tspl", "brother-ql", "brother", "dymo", "dymo-lw";
-// 0 and nothing written otherwise.
-int lbl_proto_parse(const char *name, Protocol *out);
 
 // Symbologies: "Code128", "EAN-13", "UPC-A" and "^BC", "^BE", "^BU";
 // "?" and "" for other values.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "catalog/catalog.h"
+#include "printer/driver.h"
 #include "queue/detect.h"
 #include "support/messages.h"
 

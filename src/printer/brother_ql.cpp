@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "printer/job.h"
+#include "printer/row_walk.h"
 #include "render/template.h"
 #include "sheet/table.h"
 
