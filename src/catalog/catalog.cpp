@@ -1,11 +1,8 @@
 // The built-in catalogues as constant tables: label sizes, printer models,
 // layout names, symbology names with their ZPL
 // commands, the header words that imply a symbology, and the column header
-// synonyms in the order that decides between two matching headers. The list
-// of the machine's CUPS queues is also read here, through libcups.
+// synonyms in the order that decides between two matching headers.
 #include "catalog/catalog.h"
-
-#include <cups/cups.h>
 
 #include <cstdio>
 #include <cstring>
@@ -223,19 +220,4 @@ int lbl_sym_for_header_words(const char *header) {
         std::strcpy(previous, word);
     }
     return -1;
-}
-
-int lbl_print_list_queues(char (*names)[lbl_queue_name_size], int capacity) {
-    cups_dest_t *dests = nullptr;
-    const int count = cupsGetDests(&dests);
-    int written = 0;
-    if (count >= 1 && capacity >= 1 && names) {
-        for (int i = 0; i < count && written < capacity; ++i) {
-            if (!dests[i].name) continue;
-            std::snprintf(names[written], lbl_queue_name_size, "%s", dests[i].name);
-            ++written;
-        }
-    }
-    if (dests) cupsFreeDests(count, dests);
-    return written;
 }

@@ -1,5 +1,5 @@
 // Built-in catalogues: label sizes, printer models, layouts, protocols,
-// symbologies, column header synonyms, and the machine's CUPS queues.
+// symbologies and column header synonyms.
 //
 // Every row and text here is constant and borrowed by callers. Lookups
 // compare ids exactly (case-sensitive) and return the first match.
@@ -94,10 +94,3 @@ constexpr int barcode_synonyms_fallback = 48;
 extern const char *const name_synonyms[name_synonyms_count];
 extern const char *const price_synonyms[price_synonyms_count];
 extern const char *const barcode_synonyms[barcode_synonyms_count];
-
-// Print queues: slots of 128 bytes, each a NUL-terminated name of at most
-// 127 bytes.
-constexpr int lbl_queue_name_size = 128;
-// Writes up to capacity CUPS destination names in libcups order; returns the
-// number written.
-int lbl_print_list_queues(char (*names)[lbl_queue_name_size], int capacity);

@@ -17,6 +17,7 @@
 
 #include "catalog/catalog.h"
 #include "printer/driver.h"
+#include "queue/cups_submit.h"
 #include "queue/detect.h"
 #include "support/messages.h"
 
