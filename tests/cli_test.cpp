@@ -19,6 +19,7 @@
 
 #include "cli_run.h"
 #include "cupsd_harness.h"
+#include "printer/driver.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "support/events.h"
+#include "queue/events.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,9 @@
 // The built-in catalogues as constant tables: label sizes, printer models,
-// layout names, protocol names and spellings, symbology names with their ZPL
+// layout names, symbology names with their ZPL
 // commands, the header words that imply a symbology, and the column header
-// synonyms in the order that decides between two matching headers. The list
-// of the machine's CUPS queues is also read here, through libcups.
+// synonyms in the order that decides between two matching headers.
 #include "catalog/catalog.h"
 #include "support/text.h"
-
-#include <cups/cups.h>
 
 #include <cstdio>
 #include <cstring>
@@ -41,17 +38,6 @@ const LayoutEntry layout_table[] = {
     {"barcode", msg_layout_barcode},
     {"name", msg_layout_name},
     {"plain", msg_layout_plain},
-};
-
-const char *const proto_names[] = {"zpl", "tspl", "brother-ql", "dymo-lw"};
-
-struct ProtoSpelling {
-    const char *name;
-    Protocol protocol;
-};
-const ProtoSpelling proto_spellings[] = {
-    {"zpl", proto_zpl},         {"tspl", proto_tspl},   {"brother-ql", proto_brother_ql},
-    {"brother", proto_brother_ql}, {"dymo", proto_dymo_lw}, {"dymo-lw", proto_dymo_lw},
 };
 
 const char *const sym_names[] = {"Code128", "EAN-13", "UPC-A"};
@@ -174,21 +160,6 @@ const char *lbl_layout_name_at(uint32_t index) {
     return index < std::size(layout_table) ? lbl_text(layout_table[index].name_message) : nullptr;
 }
 
-const char *lbl_proto_name(uint32_t protocol) {
-    return protocol < std::size(proto_names) ? proto_names[protocol] : "?";
-}
-
-int lbl_proto_parse(const char *name, Protocol *out) {
-    if (!name || !out) return 0;
-    for (const ProtoSpelling &s : proto_spellings) {
-        if (std::strcmp(s.name, name) == 0) {
-            *out = s.protocol;
-            return 1;
-        }
-    }
-    return 0;
-}
-
 const char *lbl_sym_name(uint32_t symbology) {
     return symbology < std::size(sym_names) ? sym_names[symbology] : "?";
 }
@@ -260,19 +231,4 @@ int lbl_sym_for_header_words(const char *header) {
         std::strcpy(previous, word);
     }
     return -1;
-}
-
-int lbl_print_list_queues(char (*names)[lbl_queue_name_size], int capacity) {
-    cups_dest_t *dests = nullptr;
-    const int count = cupsGetDests(&dests);
-    int written = 0;
-    if (count >= 1 && capacity >= 1 && names) {
-        for (int i = 0; i < count && written < capacity; ++i) {
-            if (!dests[i].name) continue;
-            std::snprintf(names[written], lbl_queue_name_size, "%s", dests[i].name);
-            ++written;
-        }
-    }
-    if (dests) cupsFreeDests(count, dests);
-    return written;
 }

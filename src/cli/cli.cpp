@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "catalog/catalog.h"
+#include "printer/driver.h"
+#include "queue/cups_submit.h"
 #include "queue/detect.h"
 #include "support/messages.h"
 #include "support/text.h"

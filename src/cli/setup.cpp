@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "cli/cli.h"
+#include "printer/driver.h"
 #include "printer/job_options.h"
 #include "render/template.h"
 #include "sheet/load.h"
@@ -18,12 +19,10 @@
 
 namespace {
 
-// Printer defaults when no --printer is given.
-constexpr int32_t default_dpi = 203;
+// Printer defaults when no --printer is given: a ZPL printer at its
+// language's default resolution.
 constexpr Protocol default_protocol = proto_zpl;
 constexpr float default_max_width_mm = 104.0f;
-// The one resolution of every DYMO LabelWriter.
-constexpr int32_t dymo_dpi = 300;
 
 constexpr size_t name_buffer = 48; // placeholder names, cut to 47 bytes
 
@@ -112,7 +111,7 @@ Status setup(const CliOptions *opts, Template *t, const Table *table, Protocol *
         return st_invalid;
     }
 
-    int32_t dpi = default_dpi;
+    int32_t dpi = lbl_driver(default_protocol)->default_dpi;
     Protocol protocol = default_protocol;
     float max_width_mm = default_max_width_mm;
     if (opts->printer_id) {
@@ -135,21 +134,15 @@ Status setup(const CliOptions *opts, Template *t, const Table *table, Protocol *
         std::fprintf(stderr, "tagmint: unknown protocol %s\n", opts->proto_id);
         return st_invalid;
     }
-    // A LabelWriter prints at 300 dpi only; a job at any other resolution
-    // comes out at the wrong size, so it is refused here, before any row.
-    if (protocol == proto_dymo_lw && dpi != dymo_dpi) {
-        if (opts->dpi > 0)
-            std::fprintf(stderr, "tagmint: DYMO LabelWriters print at 300 dpi, not %d: use --dpi 300\n", dpi);
-        else if (opts->printer_id)
-            std::fprintf(stderr,
-                         "tagmint: DYMO LabelWriters print at 300 dpi, not the %d dpi of %s: add --dpi 300 "
-                         "or name the DYMO printer with --printer (see: tagmint printers)\n",
-                         dpi, opts->printer_id);
-        else
-            std::fputs("tagmint: DYMO LabelWriters print at 300 dpi: add --dpi 300 or name the printer "
-                       "with --printer (see: tagmint printers)\n",
-                       stderr);
-        return st_invalid;
+    // The language's own refusals of these choices, before any row.
+    const Driver *driver = lbl_driver(protocol);
+    if (driver->check_setup) {
+        const DriverSetup chosen{dpi, opts->dpi > 0, opts->printer_id};
+        char why[256];
+        if (driver->check_setup(&chosen, why, sizeof why) != st_ok) {
+            std::fprintf(stderr, "tagmint: %s\n", why);
+            return st_invalid;
+        }
     }
     int32_t media_width = 0, media_length = -1;
     if (opts->media && cli_parse_media(opts->media, &media_width, &media_length) != st_ok) {
@@ -187,8 +180,8 @@ Status setup(const CliOptions *opts, Template *t, const Table *table, Protocol *
 
     // "WxL" with L = 0 is a continuous roll: no gap between labels, so the
     // Brother job says continuous tape instead of the stock's die-cut size.
-    if (opts->media && protocol == proto_brother_ql && media_length == 0) t->gap_mm = 0.0f;
-    if (opts->media && protocol != proto_brother_ql && notes)
+    if (opts->media && driver->takes_media && media_length == 0) t->gap_mm = 0.0f;
+    if (opts->media && !driver->takes_media && notes)
         std::fprintf(stderr, "note: --media is for Brother QL printers; ignored for %s\n", lbl_proto_name(protocol));
 
     if (proto) *proto = protocol;
