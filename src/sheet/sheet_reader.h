@@ -57,6 +57,7 @@ struct SheetState {
     bool width_fixed;
     int32_t width;
     char **grid;  // data_rows * width entries, row-major; null for empty
+    TableText text;  // the strings of the grid's entries
     size_t grid_capacity;
     size_t grid_filled;  // grid entries holding a value
     int32_t data_rows;
