@@ -71,6 +71,11 @@ int32_t lbl_text_width(const char *text, int32_t px);
 // [*left, *right), *left negative when the first glyph reaches back before
 // the pen; both 0 for a text without ink.
 void lbl_text_ink_span(const char *text, int32_t px, int32_t *left, int32_t *right);
+// ORs the glyph of slot `slot` at size row `row` into the bitmap with its
+// top-left dot at (x, y), keeping only the dots inside [clip_x0, clip_x1) x
+// [clip_y0, clip_y1) and the bitmap.
+void font_or_glyph(Bitmap *bm, int row, int slot, int64_t x, int64_t y, int64_t clip_x0, int64_t clip_y0,
+                   int64_t clip_x1, int64_t clip_y1);
 // GlyphSink that draws the pre-rendered glyph on the canvas's bitmap.
 void lbl_text_dots_sink(Canvas *canvas, int32_t px, uint32_t cp, int32_t x, int32_t y,
                         bool double_strike);
