@@ -22,9 +22,8 @@ struct Decoded {
 // Decodes the character at p (a NUL-terminated text). A malformed sequence
 // ends before the byte that broke it, which is decoded next; a bad lead
 // byte is one character by itself.
-Decoded decode_utf8(const unsigned char *p) {
+Decoded decode_multibyte(const unsigned char *p) {
     const unsigned b = p[0];
-    if (b < 0x80) return {b, 1, true};
     int n;
     uint32_t cp, min;
     if (b >= 0xC2 && b <= 0xDF) {
@@ -43,6 +42,12 @@ Decoded decode_utf8(const unsigned char *p) {
     }
     if (cp < min || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return {0, n, false};
     return {cp, n, true};
+}
+
+// ASCII, nearly every character of a label, stays in the caller.
+inline Decoded decode_utf8(const unsigned char *p) {
+    if (p[0] < 0x80) return {p[0], 1, true};
+    return decode_multibyte(p);
 }
 
 inline bool is_line_break(const Decoded &d) { return d.ok && (d.cp == '\n' || d.cp == '\r'); }
@@ -64,9 +69,10 @@ inline int32_t char_advance(int row, const Decoded &d) {
 
 // Glyph rows pre-shifted for the eight bit offsets a glyph can start at in
 // a byte: drawing then ORs whole source bytes onto whole destination bytes,
-// with masks only where the clip cuts a byte. A size's copies are made the
-// first time one of its glyphs is drawn (about 150 KiB for a mid size) and
-// kept for the life of the process.
+// with masks only where the clip cuts a byte. Each row is padded with zeros
+// to whole 64-bit words, so an uncut glyph is ORed a word at a time. A
+// size's copies are made the first time one of its glyphs is drawn (a few
+// hundred KiB for the sizes of a label) and kept for the life of the process.
 struct ShiftedSize {
     uint8_t *bits;                                // null when the copies could not be made
     uint32_t offset[lbl_font_slot_count][8];      // first row of slot s at shift k
@@ -75,8 +81,9 @@ struct ShiftedSize {
 ShiftedSize shifted_sizes[lbl_font_size_count];
 std::once_flag shifted_once[lbl_font_size_count];
 
-// Bytes of one row of a glyph of width w starting at bit k of its first byte.
-inline int32_t shifted_row_bytes(int32_t w, int k) { return (w + k + 7) / 8; }
+// Bytes of one row of a glyph of width w starting at bit k of its first
+// byte, padded to whole words.
+inline int32_t shifted_row_bytes(int32_t w, int k) { return (w + k + 63) / 64 * 8; }
 
 void make_shifted(int row) {
     ShiftedSize &z = shifted_sizes[row];
@@ -98,8 +105,10 @@ void make_shifted(int row) {
                 const uint8_t *src = lbl_glyph_bits + g.offset + (size_t)i * src_bytes;
                 uint8_t *dst = bits + at + (size_t)i * n;
                 for (int32_t b = 0; b < src_bytes; b++) {
-                    dst[b] |= (uint8_t)(src[b] >> k);
-                    if (k > 0 && b + 1 < n) dst[b + 1] |= (uint8_t)(src[b] << (8 - k));
+                    // Bits past the glyph's width are dropped: the whole-word path ORs without a mask.
+                    const uint8_t v = b + 1 < src_bytes ? src[b] : (uint8_t)(src[b] & (0xFF00u >> (g.width - 8 * b)));
+                    dst[b] |= (uint8_t)(v >> k);
+                    if (k > 0 && b + 1 < n) dst[b + 1] |= (uint8_t)(v << (8 - k));
                 }
             }
             at += (size_t)n * g.height;
@@ -129,12 +138,28 @@ void font_or_glyph(Bitmap *bm, int row, int slot, int64_t x, int64_t y, int64_t 
     const int64_t base = (x - k) / 8;  // destination byte of the shifted row's first byte
     const int32_t n = shifted_row_bytes(g.width, k);
     const uint8_t *src = z.bits + z.offset[slot][k] + (size_t)(dy0 - y) * (size_t)n;
+    const size_t stride = (size_t)bm->stride;
+    uint8_t *d = bm->bits + (size_t)dy0 * stride;
+    if (dx0 == x && dx1 == x + g.width && base >= 0 && base + n <= (int64_t)stride) {
+        // Uncut, and the padded row fits in the bitmap's row: whole words.
+        // The padding is zero, so the dots past the glyph keep their value.
+        const uint8_t *s = src;
+        for (int64_t i = dy0; i < dy1; i++, d += stride, s += n) {
+            uint8_t *o = d + base;
+            for (int32_t w = 0; w < n; w += 8) {
+                uint64_t a, b;
+                std::memcpy(&a, o + w, 8);
+                std::memcpy(&b, s + w, 8);
+                a |= b;
+                std::memcpy(o + w, &a, 8);
+            }
+        }
+        return;
+    }
     const int64_t b0 = dx0 >> 3, b1 = (dx1 - 1) >> 3;
     uint8_t m0 = (uint8_t)(0xFFu >> (dx0 & 7));
     const uint8_t m1 = (uint8_t)(0xFFu << (7 - ((dx1 - 1) & 7)));
     if (b0 == b1) m0 = (uint8_t)(m0 & m1);
-    const size_t stride = (size_t)bm->stride;
-    uint8_t *d = bm->bits + (size_t)dy0 * stride;
     // Destination byte b takes shifted byte b - base; only bytes [b0, b1] are touched.
     const uint8_t *s = src + (b0 - base);
     const int64_t last = b1 - b0;
@@ -161,7 +186,9 @@ int font_slot(uint32_t cp) {
     }
 }
 
-int font_size_row(int32_t px) {
+namespace {
+
+int nearest_size_row(int32_t px) {
     int best = 0;
     int64_t best_diff = INT64_MAX;
     for (int r = 0; r < lbl_font_size_count; r++) {
@@ -174,6 +201,23 @@ int font_size_row(int32_t px) {
         }
     }
     return best;
+}
+
+// Rows of the pixel sizes up to the largest table size, worked out once:
+// text measuring and drawing ask for a row at every character.
+struct SizeRows {
+    uint8_t row[256];
+    SizeRows() {
+        for (int32_t px = 0; px < 256; px++) row[px] = (uint8_t)nearest_size_row(px);
+    }
+};
+
+}  // namespace
+
+int font_size_row(int32_t px) {
+    static const SizeRows rows;
+    if (px >= 0 && px < 256) return rows.row[px];
+    return nearest_size_row(px);
 }
 
 int32_t lbl_font_px_snap(float size) {
