@@ -2,7 +2,7 @@
 """Side-by-side CPU times of Tagmint and other readers of the same files, in
 one run. Every command runs RUNS times, the commands taking turns (so a
 change in the machine's load falls on all of them alike); a run's figure is
-the CPU time (user + system) of its process and children, from wait4. The
+the CPU time (user + system) of its process and children (getrusage). The
 table shows medians and the ratio to Tagmint's median.
 
 usage: /usr/bin/python3 bench/speed.py [--runs N] [--build DIR] [xlsx] [check] [csv]
@@ -20,6 +20,7 @@ build/bench, a Release build). Files go to /tmp/tagmint_speed (kept between
 runs; delete it to write them again).
 """
 import os
+import resource
 import statistics
 import subprocess
 import sys
@@ -36,15 +37,14 @@ PYCSV = ("import csv, sys\n"
 
 
 def run_once(argv):
-    before = os.times()
+    """(user, system) CPU seconds of one run of argv, output discarded."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     with open(os.devnull, "wb") as null:
         proc = subprocess.run(argv, stdout=null, stderr=subprocess.PIPE)
-    after = os.times()
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
     if proc.returncode != 0:
         sys.exit("failed (%d): %s\n%s" % (proc.returncode, " ".join(argv), proc.stderr.decode(errors="replace")))
-    user = after.children_user - before.children_user
-    system = after.children_system - before.children_system
-    return user, system
+    return after.ru_utime - before.ru_utime, after.ru_stime - before.ru_stime
 
 
 def compare(title, commands, runs, targets):

@@ -26,6 +26,7 @@ namespace {
 // one before up to the largest; a longer string gets a block of its own size.
 constexpr size_t first_block = size_t{64} << 10;
 constexpr size_t largest_block = size_t{8} << 20;
+constexpr size_t huge_page = size_t{2} << 20;
 
 char *block_text(TableTextBlock *b) { return reinterpret_cast<char *>(b + 1); }
 
@@ -78,9 +79,20 @@ char *lbl_table_text_grow(TableText *text, size_t n) {
     size_t size = first_block;
     if (text->newest) size = text->newest->size >= largest_block / 2 ? largest_block : text->newest->size * 2;
     if (size < n + 1) size = n + 1;
-    auto *b = static_cast<TableTextBlock *>(std::malloc(sizeof(TableTextBlock) + size));
+    // Large blocks start on a huge-page boundary and fill whole huge pages,
+    // so that their memory arrives a huge page per fault instead of 4 KiB.
+    size_t bytes = sizeof(TableTextBlock) + size;
+    void *mem;
+    if (bytes >= huge_page && bytes <= SIZE_MAX - huge_page) {
+        bytes = (bytes + huge_page - 1) / huge_page * huge_page;
+        size = bytes - sizeof(TableTextBlock);
+        mem = std::aligned_alloc(huge_page, bytes);
+    } else {
+        mem = std::malloc(bytes);
+    }
+    auto *b = static_cast<TableTextBlock *>(mem);
     if (!b) return nullptr;
-    lbl_prefer_huge_pages(b, sizeof(TableTextBlock) + size);
+    lbl_prefer_huge_pages(b, bytes);
     b->older = text->newest;
     b->size = size;
     text->newest = b;
