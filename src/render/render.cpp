@@ -68,16 +68,12 @@ struct ClippedCanvas {
 
 void clipped_glyph(Canvas *canvas, int32_t px, uint32_t cp, int32_t x, int32_t y, bool double_strike) {
     const ClippedCanvas *c = reinterpret_cast<const ClippedCanvas *>(canvas);
-    const GlyphRecord &g = lbl_glyph_records[font_size_row(px) * lbl_font_slot_count + font_slot(cp)];
+    const int row = font_size_row(px), slot = font_slot(cp);
+    const GlyphRecord &g = lbl_glyph_records[row * lbl_font_slot_count + slot];
     if (g.width == 0 || g.height == 0) return;
-    const uint8_t *bits = lbl_glyph_bits + g.offset;
-    const int32_t row_bytes = (g.width + 7) / 8;
     const int64_t gx = (int64_t)x + g.x_offset, gy = (int64_t)y + g.y_offset;
-    bitmap_or_block(&canvas->bitmap, gx, gy, bits, row_bytes, g.width, g.height, c->x0, c->y0, c->x1, c->y1);
-    if (double_strike) {
-        bitmap_or_block(&canvas->bitmap, gx + 1, gy, bits, row_bytes, g.width, g.height, c->x0, c->y0, c->x1,
-                        c->y1);
-    }
+    font_or_glyph(&canvas->bitmap, row, slot, gx, gy, c->x0, c->y0, c->x1, c->y1);
+    if (double_strike) font_or_glyph(&canvas->bitmap, row, slot, gx + 1, gy, c->x0, c->y0, c->x1, c->y1);
 }
 
 ClippedCanvas clipped(const Canvas *label, int64_t x, int64_t y, int64_t w, int64_t h) {

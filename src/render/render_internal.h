@@ -43,6 +43,11 @@ constexpr int font_slot_question = 31;
 int font_slot(uint32_t cp);
 // Row (0..13) of the size nearest to px; ties go to the smaller size.
 int font_size_row(int32_t px);
+// ORs the glyph of slot `slot` at size row `row` into the bitmap with its
+// top-left dot at (x, y), keeping only the dots inside [clip_x0, clip_x1) x
+// [clip_y0, clip_y1) and the bitmap.
+void font_or_glyph(Bitmap *bm, int row, int slot, int64_t x, int64_t y, int64_t clip_x0, int64_t clip_y0,
+                   int64_t clip_x1, int64_t clip_y1);
 
 // Columns the ink of a one-line text covers, relative to the pen start:
 // [*left, *right), *left negative when the first glyph reaches back before

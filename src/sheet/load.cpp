@@ -137,7 +137,7 @@ void lbl_table_shopify_rows(Table *table) {
         bool belongs = !titled && product_title && row[handle][0] != '\0' &&
                        std::strcmp(row[handle], product_handle) == 0;
         if (!titled && !variant) {
-            for (size_t c = 0; c < columns; c++) std::free(row[c]);
+            for (size_t c = 0; c < columns; c++) table_free_text(table, row[c]);
             table->dropped_rows++;
             continue;
         }
@@ -150,7 +150,7 @@ void lbl_table_shopify_rows(Table *table) {
             }
             char *t = variant_title(product_title, values);
             if (t) {
-                std::free(row[title]);
+                table_free_text(table, row[title]);
                 row[title] = t;
             }
         }

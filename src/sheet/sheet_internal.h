@@ -58,5 +58,49 @@ long delimited_record_offset(const char *bytes, size_t length, int32_t record);
 // table_fill_empty, which puts an owned "" into every slot still null.
 // Both give out_of_memory on a failed allocation (st_range for negative or
 // overflowing sizes) after freeing everything, leaving the empty table.
+//
+// The header array always comes from table_init: the table's text blocks
+// (below) are recorded with it, so it is never replaced by another array.
+// The cell array may be replaced by any malloc'ed array of rows * columns
+// entries.
 Status table_init(Table *table, int32_t columns, int32_t rows);
 Status table_fill_empty(Table *table);
+
+// Text blocks. A reader copies its cell strings into a few large blocks
+// instead of allocating each one, then hands the blocks to the table, which
+// frees them in lbl_table_free. A slot may hold either kind of string: one
+// inside the table's blocks, or one malloc'ed by itself (freed on its own).
+struct TableTextBlock;
+struct TableText {
+    TableTextBlock *newest;  // chained to the older blocks; null before the first string
+    char *next;              // free room of the newest block: [next, end)
+    char *end;
+};
+
+// Out-of-line part of table_text_room: starts a new block.
+char *table_text_grow(TableText *text, size_t n);
+
+// Room for n bytes and a terminating NUL in the blocks, which the caller
+// fills (the NUL included); null when memory runs out. The room stays where
+// it is until the blocks are freed.
+inline char *table_text_room(TableText *text, size_t n) {
+    if (static_cast<size_t>(text->end - text->next) <= n) return table_text_grow(text, n);
+    char *p = text->next;
+    text->next += n + 1;
+    return p;
+}
+
+// A NUL-terminated copy of n bytes of s in the blocks; null when memory runs out.
+char *table_text_copy(TableText *text, const char *s, size_t n);
+
+// Frees every block and clears the record.
+void table_text_free(TableText *text);
+
+// Moves the blocks into the table (whose header came from table_init)
+// and clears the record; a table without columns holds no strings, so the
+// blocks are freed instead.
+void table_take_text(Table *table, TableText *text);
+
+// Frees one string taken out of a slot of the table: a string inside the
+// table's blocks stays until lbl_table_free, any other is freed now.
+void table_free_text(const Table *table, char *s);

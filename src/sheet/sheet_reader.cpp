@@ -26,11 +26,8 @@ void sheet_state_free(SheetState *state) {
     if (!state) return;
     std::free(state->cell_text);
     for (int32_t i = 0; i < sheet_max_columns; i++) std::free(state->header[i]);
-    if (state->grid) {
-        size_t used = (size_t)state->data_rows * (size_t)state->width;
-        for (size_t i = 0; i < used; i++) std::free(state->grid[i]);
-        std::free(state->grid);
-    }
+    std::free(state->grid);
+    table_text_free(&state->text);
     std::free(state->merges);
     sheet_state_init(state, state->sink, state->workbook);
 }
@@ -687,11 +684,11 @@ static int place_value(SheetState *st, const char *value, size_t n) {
         std::memset(static_cast<void *>(st->grid + used), 0, ((size_t)cells - used) * sizeof(char *));
         st->data_rows = (int32_t)k;
     }
-    char *copy = dup_text(value, n);
+    char *copy = table_text_copy(&st->text, value, n);
     if (!copy) return fail(st, msg_out_of_memory);
     char **slot = &st->grid[(size_t)(k - 1) * (size_t)st->width + (size_t)column];
-    if (*slot) std::free(*slot);
-    else st->grid_filled++;
+    // A cell given twice keeps its last value; the first stays unused in the blocks.
+    if (!*slot) st->grid_filled++;
     *slot = copy;
     return 0;
 }
@@ -1012,6 +1009,7 @@ Status finish_sheet(SheetState *st, Table *table) {
         table->header[c] = st->header[c];
         st->header[c] = nullptr;
     }
+    table_take_text(table, &st->text);
     bool full = st->grid_filled == (size_t)st->data_rows * (size_t)st->width;
     if (st->data_rows > 0) {
         table->cells = st->grid;

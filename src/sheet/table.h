@@ -28,9 +28,10 @@ struct Table {
     TableLongRow *long_rows;  // ascending by row; null when no row lost text
 };
 
-// Frees every string and both arrays, then zeroes the record. Null, an empty
-// record and a second call are harmless. Null entries are skipped, so a table
-// that is being built can be freed at any point.
+// Frees every string, the text blocks and both arrays, then zeroes the
+// record. Null, an empty record and a second call are harmless. Null
+// entries are skipped, so a table that is being built can be freed at any
+// point.
 void lbl_table_free(Table *table);
 
 // Cell text of data row `row` and column `column` (both from 0); the constant
