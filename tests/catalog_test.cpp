@@ -1,14 +1,12 @@
 #include "catalog/catalog.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
-#include "cupsd_harness.h"
+#include "printer/driver.h"
 #include "support/messages.h"
 
 namespace {
@@ -137,29 +135,29 @@ TEST_F(Catalog, SizeWrittenOut) {
         const char *text_or_why;
     };
     const Case cases[] = {
-        {"62x29mm", 1, 62.0f, 29.0f, "62 \u00d7 29 mm label"},
-        {"4x6in", 1, 101.6f, 152.4f, "101.6 \u00d7 152.4 mm label"},
-        {"2.25x1.25in", 1, 57.15f, 31.75f, "57.15 \u00d7 31.75 mm label"},
-        {"10x300mm", 1, 10.0f, 300.0f, "10 \u00d7 300 mm label"},
-        {"9.9x20mm", -1, 0, 0, "a label must be at least 10 mm on each side; 9.9x20mm is 9.9 \u00d7 20 mm"},
-        {"50x9mm", -1, 0, 0, "a label must be at least 10 mm on each side; 50x9mm is 50 \u00d7 9 mm"},
-        {"50x300.5mm", -1, 0, 0, "a label can be at most 300 mm long; 50x300.5mm is 300.5 mm long"},
-        {"4x12in", -1, 0, 0, "a label can be at most 300 mm long; 4x12in is 304.8 mm long"},
+        {"62x29mm", st_ok, 62.0f, 29.0f, "62 \u00d7 29 mm label"},
+        {"4x6in", st_ok, 101.6f, 152.4f, "101.6 \u00d7 152.4 mm label"},
+        {"2.25x1.25in", st_ok, 57.15f, 31.75f, "57.15 \u00d7 31.75 mm label"},
+        {"10x300mm", st_ok, 10.0f, 300.0f, "10 \u00d7 300 mm label"},
+        {"9.9x20mm", st_range, 0, 0, "a label must be at least 10 mm on each side; 9.9x20mm is 9.9 \u00d7 20 mm"},
+        {"50x9mm", st_range, 0, 0, "a label must be at least 10 mm on each side; 50x9mm is 50 \u00d7 9 mm"},
+        {"50x300.5mm", st_range, 0, 0, "a label can be at most 300 mm long; 50x300.5mm is 300.5 mm long"},
+        {"4x12in", st_range, 0, 0, "a label can be at most 300 mm long; 4x12in is 304.8 mm long"},
         // Not a written-out size at all: the caller says "unknown size".
-        {"62x29", 0, 0, 0, ""},
-        {"62x29cm", 0, 0, 0, ""},
-        {"62X29mm", 0, 0, 0, ""},
-        {"62x29 mm", 0, 0, 0, ""},
-        {"x29mm", 0, 0, 0, ""},
-        {"6.2.1x29mm", 0, 0, 0, ""},
-        {"-62x29mm", 0, 0, 0, ""},
-        {"", 0, 0, 0, ""},
+        {"62x29", st_format, 0, 0, ""},
+        {"62x29cm", st_format, 0, 0, ""},
+        {"62X29mm", st_format, 0, 0, ""},
+        {"62x29 mm", st_format, 0, 0, ""},
+        {"x29mm", st_format, 0, 0, ""},
+        {"6.2.1x29mm", st_format, 0, 0, ""},
+        {"-62x29mm", st_format, 0, 0, ""},
+        {"", st_format, 0, 0, ""},
     };
     for (const Case &c : cases) {
         LabelSize out{};
         char text[64] = "", why[160] = "x";
         EXPECT_EQ(lbl_size_parse(c.text, &out, text, sizeof text, why, sizeof why), c.result) << c.text;
-        if (c.result == 1) {
+        if (c.result == st_ok) {
             EXPECT_NEAR(out.width_mm, c.width, 0.0001f) << c.text;
             EXPECT_NEAR(out.height_mm, c.height, 0.0001f) << c.text;
             EXPECT_STREQ(out.description, c.text_or_why) << c.text;
@@ -328,6 +326,29 @@ TEST_F(Catalog, SymbologyFromHeader) {
     EXPECT_EQ(lbl_sym_for_header(nullptr), -1);
 }
 
+// The ids --sym takes, for the commands that build a template and for
+// `barcode` alike: exact and case-sensitive, never the display names.
+TEST_F(Catalog, SymbologyFromId) {
+    struct Case {
+        const char *id;
+        Status status;
+        uint32_t symbology;
+    };
+    const Case cases[] = {
+        {"code128", st_ok, sym_code128}, {"ean13", st_ok, sym_ean13}, {"upca", st_ok, sym_upca},
+        {"EAN13", st_invalid, 77},       {"EAN-13", st_invalid, 77},  {"Code128", st_invalid, 77},
+        {"upc", st_invalid, 77},         {"ean13 ", st_invalid, 77},  {"", st_invalid, 77},
+    };
+    for (const Case &c : cases) {
+        Symbology out = static_cast<Symbology>(77);
+        EXPECT_EQ(lbl_sym_parse(c.id, &out), c.status) << c.id;
+        EXPECT_EQ(static_cast<uint32_t>(out), c.symbology) << c.id;
+    }
+    Symbology out = sym_upca;
+    EXPECT_EQ(lbl_sym_parse(nullptr, &out), st_invalid);
+    EXPECT_EQ(out, sym_upca);
+}
+
 TEST_F(Catalog, HeaderSynonyms) {
     EXPECT_EQ(std::size(name_synonyms), 51u);
     EXPECT_EQ(std::size(price_synonyms), 51u);
@@ -356,60 +377,6 @@ TEST_F(Catalog, HeaderSynonyms) {
     for (const char *s : name_synonyms) EXPECT_TRUE(lower(s)) << s;
     for (const char *s : price_synonyms) EXPECT_TRUE(lower(s)) << s;
     for (const char *s : barcode_synonyms) EXPECT_TRUE(lower(s)) << s;
-}
-
-class Queues : public Catalog {
-protected:
-    void SetUp() override {
-        if (geteuid() != 0) GTEST_SKIP() << "the private cupsd needs root";
-    }
-};
-
-TEST_F(Queues, ListsDestinationsInLibcupsOrderUpToTheSlots) {
-    std::vector<std::string> names;
-    for (int i = 1; i <= 40; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "q%02d", i);
-        names.push_back(name);
-    }
-    cupsd_harness::Cupsd cups;
-    std::string why;
-    ASSERT_TRUE(cups.start(&why, names)) << why;
-
-    static char slots[41][lbl_queue_name_size];
-    std::memset(slots, 'Z', sizeof slots);
-    EXPECT_EQ(lbl_print_list_queues(slots, 0), 0);
-    EXPECT_EQ(slots[0][0], 'Z');
-    EXPECT_EQ(lbl_print_list_queues(slots, 32), 32);
-    for (int i = 0; i < 32; ++i) EXPECT_STREQ(slots[i], names[i].c_str());
-    EXPECT_EQ(slots[32][0], 'Z');
-    EXPECT_EQ(lbl_print_list_queues(slots, 41), 40);
-    EXPECT_STREQ(slots[39], "q40");
-}
-
-TEST_F(Queues, LongNameIsCutTo127Bytes) {
-    const std::string long_name = std::string(150, 'a') + std::string(50, 'b');
-    cupsd_harness::Cupsd cups;
-    std::string why;
-    ASSERT_TRUE(cups.start(&why, {long_name, "zebra"})) << why;
-    char slots[3][lbl_queue_name_size];
-    std::memset(slots, 'Z', sizeof slots);
-    ASSERT_EQ(lbl_print_list_queues(slots, 3), 2);
-    EXPECT_EQ(std::string(slots[0]), long_name.substr(0, 127));
-    EXPECT_STREQ(slots[1], "zebra");
-}
-
-TEST_F(Queues, NoSchedulerGivesNoNames) {
-    cupsd_harness::Cupsd cups;
-    std::string why;
-    ASSERT_TRUE(cups.start(&why)) << why;
-    char slots[4][lbl_queue_name_size];
-    EXPECT_EQ(lbl_print_list_queues(slots, 4), 0);
-    ASSERT_TRUE(cups.add_queue("only", &why)) << why;
-    EXPECT_EQ(lbl_print_list_queues(slots, 4), 1);
-    EXPECT_STREQ(slots[0], "only");
-    cups.stop_daemon();
-    EXPECT_EQ(lbl_print_list_queues(slots, 4), 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "cli_run.h"
 #include "cupsd_harness.h"
+#include "printer/driver.h"
 
 namespace {
 
@@ -162,7 +164,7 @@ void expect_runs(const Case &c) {
 TEST(Cli, RunsAsAProgram) {
     const std::string u = usage();
     const std::string kVersion = expected_version();
-    ASSERT_EQ(u.size(), 3144u);  // the usage file itself is intact
+    ASSERT_EQ(u.size(), 3152u);  // the usage file itself is intact
     const Case cases[] = {
         {{}, 2, "", u},
         {{"--help"}, 0, u, ""},
@@ -187,6 +189,34 @@ TEST(Cli, RunsAsAProgram) {
         {{"sizes", "--dry-run"}, 2, "", "tagmint: --dry-run needs a value\n" + u},
     };
     for (const Case &c : cases) expect_runs(c);
+}
+
+// The usage text and the parser read one table, and the command lines at
+// the top are written by hand: every option the text names must be one the
+// parser takes (named twice, so a flag and a value-taking option both end
+// up parsed rather than short of a value).
+TEST(Cli, EveryOptionInTheUsageIsParsed) {
+    const std::string text = cli_usage();
+    EXPECT_EQ(text, usage());
+    std::vector<std::string> named;
+    for (size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
+        size_t end = at + 2;
+        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '-')) ++end;
+        if (end > at + 2) named.push_back(text.substr(at, end - at));
+    }
+    ASSERT_GE(named.size(), 25u);
+    for (const std::string &option : named) {
+        std::string word = option;
+        char cmd[] = "tagmint", sub[] = "sizes";
+        char *argv[] = {cmd, sub, word.data(), word.data()};
+        CliOptions opts;
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        cli_parse(4, argv, &opts);
+        const std::string err = testing::internal::GetCapturedStderr();
+        (void)testing::internal::GetCapturedStdout();
+        EXPECT_EQ(err.find("unknown option"), std::string::npos) << option;
+    }
 }
 
 // An unknown word names itself, with the closest known one when it is
@@ -231,6 +261,8 @@ TEST(Cli, NumberOptionsOutsideTheirRangeAreRefused) {
     const std::string module = " is not a bar width in millimetres from 0.05 to 1\n";
     const std::string media =
         " is not W or WxL in whole millimetres, such as 62 or 62x29 (62x0 for continuous tape)\n";
+    const std::string gap = " is not a gap in millimetres from 0 to 20\n";
+    const std::string length = " is not a label length in millimetres from 10 to 300\n";
     const struct {
         const char *option, *value;
         const std::string &takes;
@@ -254,6 +286,8 @@ TEST(Cli, NumberOptionsOutsideTheirRangeAreRefused) {
         {"--media", "62x256", media}, {"--media", "62X29", media},  {"--media", "62x29x1", media},
         {"--media", "-62", media},   {"--media", " 62", media},     {"--media", "62mm", media},
         {"--media", "wide", media},
+        {"--gap", "20.5", gap},      {"--gap", "-1", gap},          {"--gap", "3mm", gap},
+        {"--length", "9.9", length}, {"--length", "301", length},   {"--length", "40 mm", length},
     };
     // Each option's first value goes through every command that reads a
     // spreadsheet; the rest through job.
@@ -390,6 +424,15 @@ TEST_F(CliParse, NumbersInTheirRanges) {
         ASSERT_EQ(parse({"--module", c.text}), -1) << c.text;
         EXPECT_EQ(opts_.module_mm, c.value) << c.text;
     }
+    // --gap 0 is a gap given (none between labels); --length is a length.
+    ASSERT_EQ(parse({"--gap", "0"}), -1);
+    EXPECT_EQ(opts_.gap_given, 1);
+    EXPECT_EQ(opts_.gap_mm, 0.0f);
+    EXPECT_EQ(opts_.length_mm, 0.0f);
+    ASSERT_EQ(parse({"--gap", "2.5", "--length", "40"}), -1);
+    EXPECT_EQ(opts_.gap_mm, 2.5f);
+    EXPECT_EQ(opts_.length_mm, 40.0f);
+    EXPECT_EQ(opts_.module_mm, 0.0f);
     ASSERT_EQ(parse({"--rows", "0:0"}), -1);
     EXPECT_EQ(opts_.rows_given, 1);
     EXPECT_EQ(opts_.rows_first, 0);
@@ -411,11 +454,11 @@ TEST(CliMedia, WidthAndLength) {
     };
     for (const auto &c : cases) {
         int32_t w = 7, l = 7;
-        EXPECT_EQ(cli_parse_media(c.text, &w, &l), c.ok) << c.text;
+        EXPECT_EQ(cli_parse_media(c.text, &w, &l) == st_ok, c.ok) << c.text;
         EXPECT_EQ(w, c.ok ? c.width : 7) << c.text;
         EXPECT_EQ(l, c.ok ? c.length : 7) << c.text;
     }
-    EXPECT_FALSE(cli_parse_media(nullptr, nullptr, nullptr));
+    EXPECT_EQ(cli_parse_media(nullptr, nullptr, nullptr), st_invalid);
 }
 
 TEST_F(CliParse, PositionalValues) {

@@ -1,12 +1,11 @@
 // The built-in catalogues as constant tables: label sizes, printer models,
-// layout names, protocol names and spellings, symbology names with their ZPL
+// layout names, symbology names with their ZPL
 // commands, the header words that imply a symbology, and the column header
-// synonyms in the order that decides between two matching headers. The list
-// of the machine's CUPS queues is also read here, through libcups.
+// synonyms in the order that decides between two matching headers.
 #include "catalog/catalog.h"
+#include "support/text.h"
 
-#include <cups/cups.h>
-
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -99,19 +98,9 @@ const LayoutEntry layout_table[] = {
     {"plain", msg_layout_plain},
 };
 
-const char *const proto_names[] = {"zpl", "tspl", "brother-ql", "dymo-lw"};
-
-struct ProtoSpelling {
-    const char *name;
-    Protocol protocol;
-};
-const ProtoSpelling proto_spellings[] = {
-    {"zpl", proto_zpl},         {"tspl", proto_tspl},   {"brother-ql", proto_brother_ql},
-    {"brother", proto_brother_ql}, {"dymo", proto_dymo_lw}, {"dymo-lw", proto_dymo_lw},
-};
-
 const char *const sym_names[] = {"Code128", "EAN-13", "UPC-A"};
 const char *const sym_zpl_cmds[] = {"^BC", "^BE", "^BU"};
+const char *const sym_ids[] = {"code128", "ean13", "upca"};  // as --sym takes them
 
 struct HeaderPrefix {
     const char *prefix;  // lower case
@@ -133,8 +122,6 @@ const Row *find_by_id(const Row (&table)[N], const char *id) {
 }
 
 bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
 
 }  // namespace
 
@@ -251,17 +238,17 @@ void put_length(char *out, size_t size, float mm) {
 
 }  // namespace
 
-int lbl_size_parse(const char *text, LabelSize *out, char *description, size_t description_size,
+Status lbl_size_parse(const char *text, LabelSize *out, char *description, size_t description_size,
                    char *why, size_t why_size) {
     if (why && why_size) why[0] = '\0';
-    if (!text || !out || !description || description_size == 0) return 0;
+    assert(text && out && description && description_size > 0);
     const char *p = text;
     float w = 0, h = 0;
-    if (!read_length(&p, &w) || *p++ != 'x' || !read_length(&p, &h)) return 0;
+    if (!read_length(&p, &w) || *p++ != 'x' || !read_length(&p, &h)) return st_format;
     float unit = 0;
     if (std::strcmp(p, "mm") == 0) unit = 1.0f;
     else if (std::strcmp(p, "in") == 0) unit = 25.4f;
-    if (unit == 0) return 0;
+    if (unit == 0) return st_format;
     const float width = w * unit, height = h * unit;
     char shown_w[32], shown_h[32];
     put_length(shown_w, sizeof shown_w, width);
@@ -270,17 +257,17 @@ int lbl_size_parse(const char *text, LabelSize *out, char *description, size_t d
         if (why && why_size)
             std::snprintf(why, why_size, "a label must be at least %g mm on each side; %s is %s \u00d7 %s mm",
                           static_cast<double>(lbl_size_min_mm), text, shown_w, shown_h);
-        return -1;
+        return st_range;
     }
     if (height > lbl_size_max_length_mm) {
         if (why && why_size)
             std::snprintf(why, why_size, "a label can be at most %g mm long; %s is %s mm long",
                           static_cast<double>(lbl_size_max_length_mm), text, shown_h);
-        return -1;
+        return st_range;
     }
     std::snprintf(description, description_size, "%s \u00d7 %s mm label", shown_w, shown_h);
     *out = LabelSize{text, description, width, height, lbl_size_default_gap_mm, msg_size_2x1, size_kind_custom, 0, 0};
-    return 1;
+    return st_ok;
 }
 
 int lbl_printers_count() { return static_cast<int>(std::size(printer_table)); }
@@ -295,7 +282,7 @@ const char *lbl_printer_refusal(const char *id) {
     if (!id) return nullptr;
     char copy[64];
     size_t n = 0;
-    for (; n < sizeof copy - 1 && id[n]; ++n) copy[n] = static_cast<char>(fold(static_cast<unsigned char>(id[n])));
+    for (; n < sizeof copy - 1 && id[n]; ++n) copy[n] = ascii_lower(id[n]);
     copy[n] = '\0';
     if (std::strstr(copy, "dymo") && std::strstr(copy, "55")) return lbl_text(msg_dymo_550);
     return nullptr;
@@ -311,27 +298,23 @@ const char *lbl_layout_name_at(uint32_t index) {
     return index < std::size(layout_table) ? lbl_text(layout_table[index].name_message) : nullptr;
 }
 
-const char *lbl_proto_name(uint32_t protocol) {
-    return protocol < std::size(proto_names) ? proto_names[protocol] : "?";
-}
-
-int lbl_proto_parse(const char *name, Protocol *out) {
-    if (!name || !out) return 0;
-    for (const ProtoSpelling &s : proto_spellings) {
-        if (std::strcmp(s.name, name) == 0) {
-            *out = s.protocol;
-            return 1;
-        }
-    }
-    return 0;
-}
-
 const char *lbl_sym_name(uint32_t symbology) {
     return symbology < std::size(sym_names) ? sym_names[symbology] : "?";
 }
 
 const char *lbl_sym_zpl_cmd(uint32_t symbology) {
     return symbology < std::size(sym_zpl_cmds) ? sym_zpl_cmds[symbology] : "";
+}
+
+Status lbl_sym_parse(const char *id, Symbology *out) {
+    if (!id) return st_invalid;
+    for (size_t i = 0; i < std::size(sym_ids); ++i) {
+        if (std::strcmp(id, sym_ids[i]) == 0) {
+            *out = static_cast<Symbology>(i);
+            return st_ok;
+        }
+    }
+    return st_invalid;
 }
 
 int lbl_sym_for_header(const char *header) {
@@ -342,7 +325,7 @@ int lbl_sym_for_header(const char *header) {
         size_t i = 0;
         // The NUL terminator folds to itself and never equals a prefix letter,
         // so a short header stops the comparison before reading past it.
-        while (i < len && fold(h[i]) == static_cast<unsigned char>(p.prefix[i])) ++i;
+        while (i < len && ascii_lower(h[i]) == static_cast<unsigned char>(p.prefix[i])) ++i;
         if (i == len && !is_letter(h[len])) return static_cast<int>(p.symbology);
     }
     return -1;
@@ -367,7 +350,7 @@ int lbl_sym_for_header_words(const char *header) {
         size_t n = 0;
         bool long_word = false;
         while (is_letter(*p) || (*p >= '0' && *p <= '9')) {
-            if (n < 8) word[n++] = static_cast<char>(fold(*p));
+            if (n < 8) word[n++] = static_cast<char>(ascii_lower(*p));
             else long_word = true;
             ++p;
         }
@@ -386,19 +369,4 @@ int lbl_sym_for_header_words(const char *header) {
         std::strcpy(previous, word);
     }
     return -1;
-}
-
-int lbl_print_list_queues(char (*names)[lbl_queue_name_size], int capacity) {
-    cups_dest_t *dests = nullptr;
-    const int count = cupsGetDests(&dests);
-    int written = 0;
-    if (count >= 1 && capacity >= 1 && names) {
-        for (int i = 0; i < count && written < capacity; ++i) {
-            if (!dests[i].name) continue;
-            std::snprintf(names[written], lbl_queue_name_size, "%s", dests[i].name);
-            ++written;
-        }
-    }
-    if (dests) cupsFreeDests(count, dests);
-    return written;
 }

@@ -6,6 +6,7 @@
 #include "render/render.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "barcode/barcode.h"
 #include "catalog/catalog.h"
 #include "render/font.h"
+#include "render/render_internal.h"
 #include "render/template.h"
 #include "render/truetype.h"
 #include "sheet/table.h"
@@ -67,16 +69,12 @@ struct ClippedCanvas {
 
 void clipped_glyph(Canvas *canvas, int32_t px, uint32_t cp, int32_t x, int32_t y, bool double_strike) {
     const ClippedCanvas *c = reinterpret_cast<const ClippedCanvas *>(canvas);
-    const GlyphRecord &g = lbl_glyph_records[font_size_row(px) * lbl_font_slot_count + font_slot(cp)];
+    const int row = font_size_row(px), slot = font_slot(cp);
+    const GlyphRecord &g = lbl_glyph_records[row * lbl_font_slot_count + slot];
     if (g.width == 0 || g.height == 0) return;
-    const uint8_t *bits = lbl_glyph_bits + g.offset;
-    const int32_t row_bytes = (g.width + 7) / 8;
     const int64_t gx = (int64_t)x + g.x_offset, gy = (int64_t)y + g.y_offset;
-    bitmap_or_block(&canvas->bitmap, gx, gy, bits, row_bytes, g.width, g.height, c->x0, c->y0, c->x1, c->y1);
-    if (double_strike) {
-        bitmap_or_block(&canvas->bitmap, gx + 1, gy, bits, row_bytes, g.width, g.height, c->x0, c->y0, c->x1,
-                        c->y1);
-    }
+    font_or_glyph(&canvas->bitmap, row, slot, gx, gy, c->x0, c->y0, c->x1, c->y1);
+    if (double_strike) font_or_glyph(&canvas->bitmap, row, slot, gx + 1, gy, c->x0, c->y0, c->x1, c->y1);
 }
 
 ClippedCanvas clipped(const Canvas *label, int64_t x, int64_t y, int64_t w, int64_t h) {
@@ -85,7 +83,7 @@ ClippedCanvas clipped(const Canvas *label, int64_t x, int64_t y, int64_t w, int6
 
 // A box's own canvas would refuse these sizes.
 bool box_fits(int64_t w, int64_t h) {
-    return w >= 1 && w <= lbl_bitmap_max_width && h >= 1 && h <= lbl_bitmap_max_height;
+    return w >= 1 && w <= bitmap_max_width && h >= 1 && h <= bitmap_max_height;
 }
 
 // Where a line tw dots wide starts in a box bw dots wide.
@@ -106,7 +104,7 @@ int32_t draw_wrapped(GlyphSink sink, Canvas *canvas, int32_t x, int32_t y, int32
     int32_t lines = 0;
     while (*p && lines < max_lines) {
         int32_t next = 0;
-        const int32_t len = lbl_text_wrap_line(p, px, bw, &next);
+        const int32_t len = text_wrap_line(p, px, bw, &next);
         std::memcpy(line, p, static_cast<size_t>(len));
         line[len] = '\0';
         const int64_t baseline = static_cast<int64_t>(y) + static_cast<int64_t>(lines) * lbl_text_height(px);
@@ -269,7 +267,7 @@ void mark_bars(Bitmap *row, const BarcodePattern &pat, int32_t first, int32_t en
 // guard bars only into the ext rows they reach further down.
 void draw_bars_direct(Bitmap *label, const BarcodePattern &pat, int32_t x, int32_t y, int32_t md, int32_t bw,
                       int32_t bh, int32_t ext) {
-    uint8_t bits[lbl_bitmap_max_width / 8];
+    uint8_t bits[bitmap_max_width / 8];
     Bitmap row{label->width, 1, label->stride, bits};
     const int64_t x1 = static_cast<int64_t>(x) + bw;
     std::memset(bits, 0, static_cast<size_t>(label->stride));
@@ -407,7 +405,7 @@ Status lbl_text_layout(const Template *t, const TemplateObject *o, const char *v
                 x = (static_cast<int64_t>(bw) - tw) / 2;
             }
             int32_t left = 0, right = 0;
-            lbl_text_ink_span(value, size, &left, &right);
+            text_ink_span(value, size, &left, &right);
             const int64_t moved = std::min<int64_t>(x, static_cast<int64_t>(bw) - right - strike);
             out->nudge = static_cast<int32_t>(std::max<int64_t>(x - moved, 0));
             return tw <= bw && moved + left >= 0;
@@ -437,19 +435,19 @@ Status lbl_text_layout(const Template *t, const TemplateObject *o, const char *v
     if (L >= 2) {
         for (int32_t k = 0; k < L - 1 && value[start]; k++) {
             int32_t next = 0;
-            lbl_text_wrap_line(value + start, px, bw, &next);
+            text_wrap_line(value + start, px, bw, &next);
             start += next;
         }
         if (!value[start]) return st_ok;
         int32_t next = 0;
-        lbl_text_wrap_line(value + start, px, bw, &next);
+        text_wrap_line(value + start, px, bw, &next);
         if (!value[start + next]) return st_ok;
     }
     const int32_t ell = static_cast<int32_t>(std::strlen(out->ellipsis));
     const int32_t room = std::max(bw - lbl_text_width(out->ellipsis, px), 0);
     out->shortened = 1;
     out->last_start = start;
-    out->last_length = lbl_text_fit_prefix(value + start, px, room, 255 - ell, true);
+    out->last_length = text_fit_prefix(value + start, px, room, 255 - ell, true);
     return st_ok;
 }
 
@@ -473,7 +471,7 @@ void lbl_text_shown(const TextLayout *layout, const char *value, const char *sep
     int32_t start = 0;
     for (int32_t k = 0; k < layout->max_lines - 1; k++) {
         int32_t next = 0;
-        const int32_t len = lbl_text_wrap_line(value + start, layout->px, layout->box_width, &next);
+        const int32_t len = text_wrap_line(value + start, layout->px, layout->box_width, &next);
         put(value + start, static_cast<size_t>(len));
         put(separator, std::strlen(separator));
         start += next;
@@ -749,7 +747,7 @@ bool fits_at(const Template *t, float w, float h) {
     Template probe;
     lbl_template_init(&probe, t->description, t->dpi, w, h);
     ColumnMapping none{{-1, column_none}, {-1, column_none}, {-1, column_none}, sym_code128};
-    if (lbl_template_apply_mapping(&probe, t->layout, &none) != 0) return false;
+    if (lbl_template_apply_mapping(&probe, t->layout, &none) != st_ok) return false;
     // The barcode's symbology as the table's header or --sym set it.
     for (int32_t i = 0; i < probe.object_count && i < t->object_count; i++) {
         if (probe.objects[i].kind == kind_barcode) probe.objects[i].symbology = t->objects[i].symbology;
@@ -767,8 +765,9 @@ void put_mm(char *out, size_t size, float mm) {
 }  // namespace
 
 Status lbl_template_layout_fit(const Template *t, char *why, size_t why_size) {
+    assert(t);
     if (why && why_size) why[0] = '\0';
-    if (!t || !t->layout) return st_ok;
+    if (!t->layout) return st_ok;
     // The layout as it lays itself out: a --module too wide or too thin for
     // the label is the row's refusal, which names the symbol's length.
     if (fits_at(t, t->width_mm, t->height_mm)) return st_ok;
