@@ -1,5 +1,5 @@
-// Message texts: all 216 keys in English, then German, then French.
-// The text of (language, id) is entry language * 216 + id. A key keeps the
+// Message texts: all 222 keys in English, then German, then French.
+// The text of (language, id) is entry language * 222 + id. A key keeps the
 // same printf conversions in the same order in every language.
 #include "support/messages.h"
 
@@ -437,6 +437,18 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "%s has 12 digits and ends in a valid UPC-A check digit, so it is most likely a UPC-A code; as EAN-13 it would become the code of another product. Write it as the 13 digits %s, or head the column UPC.",
     /* 215 row_fields */
     "the header has %d fields and this row has %d: the extra fields hold text, which usually means that a value holds the delimiter without quotes around it (such as $1,249.00 read as $1)",
+    /* 216 layout_qr */
+    "QR code and name",
+    /* 217 layout_price_qr */
+    "Price + QR code",
+    /* 218 bc_upce_system */
+    "UPC-E numbers begin with the number system 0 or 1; this one begins with %c.",
+    /* 219 bc_2d_too_long */
+    "A %s symbol holds at most %d characters of this value; it has %d.",
+    /* 220 bc_2d_too_big */
+    "The %s symbol for these %d characters is %s mm wide at a %s mm module, and the label has room for %s mm, enough for %d of them: shorten the value, give a smaller --module or choose a larger label (--size).",
+    /* 221 layout_too_small */
+    "The %s layout needs room for a code at least %s mm square; on this %s × %s mm label it has %s mm: choose a larger label (--size).",
     // German
     /*   0 open_file */
     "Tabelle öffnen …",
@@ -870,6 +882,18 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "%s hat 12 Ziffern und endet mit einer gültigen UPC-A-Prüfziffer, ist also sehr wahrscheinlich ein UPC-A-Code; als EAN-13 würde daraus der Code eines anderen Produkts. Schreiben Sie ihn mit 13 Ziffern als %s, oder nennen Sie die Spalte UPC.",
     /* 215 row_fields */
     "die Kopfzeile hat %d Felder und diese Zeile %d: Die zusätzlichen Felder enthalten Text; meist steht das Trennzeichen in einem Wert ohne Anführungszeichen darum (etwa $1,249.00, gelesen als $1)",
+    /* 216 layout_qr */
+    "QR-Code und Name",
+    /* 217 layout_price_qr */
+    "Preis + QR-Code",
+    /* 218 bc_upce_system */
+    "UPC-E-Nummern beginnen mit dem Nummernsystem 0 oder 1; diese beginnt mit %c.",
+    /* 219 bc_2d_too_long */
+    "Ein %s-Symbol fasst höchstens %d Zeichen dieses Werts; er hat %d.",
+    /* 220 bc_2d_too_big */
+    "Das %s-Symbol für diese %d Zeichen ist %s mm breit bei %s mm breiten Modulen, und das Etikett hat Platz für %s mm, genug für %d davon: Kürzen Sie den Wert, geben Sie ein kleineres --module an oder wählen Sie ein größeres Etikett (--size).",
+    /* 221 layout_too_small */
+    "Das Layout %s braucht Platz für einen Code von mindestens %s mm im Quadrat; auf diesem Etikett von %s × %s mm hat es %s mm: Wählen Sie ein größeres Etikett (--size).",
     // French
     /*   0 open_file */
     "Ouvrir un tableau…",
@@ -1303,4 +1327,16 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "%s a 12 chiffres et se termine par une clé de contrôle UPC-A valide : c’est très probablement un code UPC-A ; en EAN-13, il deviendrait le code d’un autre produit. Écrivez-le sur 13 chiffres, %s, ou nommez la colonne UPC.",
     /* 215 row_fields */
     "l’en-tête a %d champs et cette ligne %d : les champs en trop contiennent du texte, le plus souvent parce qu’une valeur contient le séparateur sans guillemets autour (comme $1,249.00 lu comme $1)",
+    /* 216 layout_qr */
+    "Code QR et nom",
+    /* 217 layout_price_qr */
+    "Prix + code QR",
+    /* 218 bc_upce_system */
+    "Un numéro UPC-E commence par le système de numérotation 0 ou 1 ; celui-ci commence par %c.",
+    /* 219 bc_2d_too_long */
+    "Un symbole %s contient au plus %d caractères de cette valeur ; elle en a %d.",
+    /* 220 bc_2d_too_big */
+    "Le symbole %s de ces %d caractères mesure %s mm de large avec des modules de %s mm, et l’étiquette a la place pour %s mm, assez pour %d d’entre eux : raccourcissez la valeur, donnez un --module plus petit ou choisissez une étiquette plus grande (--size).",
+    /* 221 layout_too_small */
+    "La mise en page %s a besoin de place pour un code d’au moins %s mm de côté ; sur cette étiquette de %s × %s mm, elle a %s mm : choisissez une étiquette plus grande (--size).",
 };

@@ -26,20 +26,6 @@ constexpr int32_t dymo_dpi = 300;
 
 constexpr size_t name_buffer = 48; // placeholder names, cut to 47 bytes
 
-bool symbology_from_id(const char *id, Symbology *out) {
-    static const struct {
-        const char *id;
-        Symbology sym;
-    } names[] = {{"ean13", sym_ean13}, {"upca", sym_upca}, {"code128", sym_code128}};
-    for (const auto &n : names) {
-        if (std::strcmp(id, n.id) == 0) {
-            *out = n.sym;
-            return true;
-        }
-    }
-    return false;
-}
-
 // The three column-reading objects by placeholder name: what the user
 // calls them and the option that picks their column.
 struct ObjectColumn {
@@ -182,6 +168,11 @@ int setup(const CliOptions *opts, Template *t, const Table *table, Protocol *pro
         std::fprintf(stderr, "tagmint: unknown layout %s (see: tagmint layouts)\n", layout_id);
         return 0;
     }
+    char refusal[320];
+    if (lbl_layout_refusal(t, layout_id, refusal, sizeof refusal)) {
+        std::fprintf(stderr, "tagmint: %s\n", refusal);
+        return 0;
+    }
 
     for (int i = 0; i < t->object_count; ++i) {
         TemplateObject *o = &t->objects[i];
@@ -189,7 +180,7 @@ int setup(const CliOptions *opts, Template *t, const Table *table, Protocol *pro
         if (opts->module_mm > 0.0f) o->module_mm = opts->module_mm;
         if (opts->sym_id) {
             Symbology sym;
-            if (!symbology_from_id(opts->sym_id, &sym)) {
+            if (!lbl_sym_parse(opts->sym_id, &sym)) {
                 std::fprintf(stderr, "tagmint: unknown symbology %s\n", opts->sym_id);
                 return 0;
             }

@@ -1,11 +1,12 @@
 // Label templates: millimetres to dots, adding and binding objects, the
 // mapping of table columns to name, price and barcode by header synonyms,
-// the five built-in layouts, and the screen geometry an on-screen preview
+// the built-in layouts, and the screen geometry an on-screen preview
 // needs. Layout arithmetic is single precision in written order so every
 // object lands on the same dot on every build.
 #include "render/template.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -390,6 +391,7 @@ void lbl_column_mapping(const Table *table, ColumnMapping *map) {
     map->barcode =
         find_column(table, barcode_synonyms, barcode_synonyms_count, barcode_synonyms_fallback);
     lbl_column_mapping_symbology(table, map);
+    map->link = find_column(table, link_synonyms, link_synonyms_count, link_synonyms_count);
 }
 
 // ---------------------------------------------------------------------------
@@ -408,6 +410,7 @@ struct LayoutFrame {
     float IW;          // inner width
     int32_t dpi;
     bool portrait;
+    int32_t code_col; // the qr layouts' code: the link column, else the barcode column
 };
 
 float clampf(float v, float lo, float hi) { return v < lo ? lo : std::fmin(hi, v); }
@@ -551,6 +554,76 @@ void layout_plain(Template *t, const LayoutFrame &f) {
     price_object(t, f, 0.58f * f.W, 0.8f * f.m, 0.42f * f.W - f.m, P);
 }
 
+// The code of the qr layouts: a square box; the module is the largest
+// whole number of dots at which qr_box_modules fill the box, at most
+// qr_max_module_dots (the largest QR magnification ZPL and TSPL take).
+constexpr int32_t qr_box_modules = 41; // version 4 with its quiet zones: a link of up to 62 characters
+constexpr float qr_min_module_mm = 0.25f;
+constexpr int32_t qr_max_module_dots = 10;
+
+TemplateObject *code_object(Template *t, const LayoutFrame &f, float x, float y, float side) {
+    TemplateObject *o = append_object(t);
+    o->kind = kind_barcode;
+    o->x_mm = x;
+    o->y_mm = y;
+    o->width_mm = side;
+    o->height_mm = side;
+    int32_t md = lbl_mm_dots(side, f.dpi) / qr_box_modules;
+    md = md < 1 ? 1 : md > qr_max_module_dots ? qr_max_module_dots : md;
+    o->module_mm = static_cast<float>(md) * 25.4f / static_cast<float>(f.dpi);
+    // Bar height should --sym put a one-dimensional code in the box.
+    o->size_mm = clampf(0.62f * side, 4.0f, 10.0f);
+    o->align = align_center;
+    o->symbology = sym_qr;
+    bind(o, f.code_col, "{Barcode}");
+    return o;
+}
+
+// The code with the name below it, or beside it on a wide label.
+void layout_qr(Template *t, const LayoutFrame &f) {
+    const float N = snapped(f, clampf(0.12f * f.S, 2.2f, 5.0f));
+    const float Ln = line_height(f, N);
+    if (f.W >= 1.5f * f.H) {
+        const float side = f.H - 2.0f * f.m;
+        code_object(t, f, f.m, f.m, side);
+        const float x = 2.0f * f.m + side;
+        int32_t lines = static_cast<int32_t>((f.H - 2.0f * f.m) / Ln);
+        lines = lines < 1 ? 1 : lines > 3 ? 3 : lines;
+        TemplateObject *name = name_object(t, f, x, (f.H - static_cast<float>(lines) * Ln) / 2.0f, f.W - x - f.m, N);
+        name->max_lines = lines;
+        return;
+    }
+    const float side = std::fmin(f.IW, f.H - 2.5f * f.m - 2.0f * Ln);
+    code_object(t, f, (f.W - side) / 2.0f, f.m, side);
+    TemplateObject *name = name_object(t, f, f.m, f.m + side + 0.5f * f.m, f.IW, N);
+    name->max_lines = 2;
+    name->align = align_center;
+}
+
+// Name, price and the code: the code at the right of a wide label, else
+// under the name and the price.
+void layout_price_qr(Template *t, const LayoutFrame &f) {
+    const float N = snapped(f, clampf(0.105f * f.S, 2.0f, 4.0f));
+    const float P = snapped(f, clampf(0.22f * f.S, 3.5f, 9.0f));
+    const float Ln = line_height(f, N);
+    const float Lp = line_height(f, P);
+    if (f.W >= 1.5f * f.H) {
+        const float side = f.H - 2.0f * f.m;
+        const float column = f.W - 3.0f * f.m - side;
+        name_object(t, f, f.m, f.m, column, N)->max_lines = 2;
+        // The price sits at the bottom of the column, below the name's two lines.
+        price_object(t, f, f.m, std::fmax(f.H - f.m - Lp, f.m + 2.0f * Ln), column, P);
+        code_object(t, f, f.W - f.m - side, f.m, side);
+        return;
+    }
+    name_object(t, f, f.m, f.m, f.IW, N)->max_lines = 2;
+    const float price_y = f.m + 2.0f * Ln + 0.3f * f.m;
+    price_object(t, f, f.m, price_y, f.IW, P);
+    const float top = price_y + Lp + 0.5f * f.m;
+    const float side = std::fmin(f.IW, f.H - top - f.m);
+    code_object(t, f, (f.W - side) / 2.0f, top, side);
+}
+
 struct LayoutDef {
     const char *id;
     void (*lay)(Template *, const LayoutFrame &);
@@ -560,6 +633,7 @@ constexpr LayoutDef layouts[] = {
     {"price", layout_price},   {"price-barcode", layout_price_barcode},
     {"barcode", layout_barcode}, {"name", layout_name},
     {"plain", layout_plain},
+    {"qr", layout_qr},           {"price-qr", layout_price_qr},
 };
 
 } // namespace
@@ -595,7 +669,39 @@ int lbl_template_apply_mapping(Template *t, const char *layout_id, const ColumnM
     f.IW = f.W - 2.0f * f.m;
     f.dpi = t->dpi > 0 ? t->dpi : 203;
     f.portrait = f.H > f.W;
+    // A barcode column the user named wins over a link column found by name.
+    const bool chosen = map->barcode.source == column_chosen || map->barcode.source == column_letter;
+    f.code_col = map->link.column >= 0 && !chosen ? map->link.column : map->barcode.column;
     def->lay(t, f);
+    return 0;
+}
+
+int lbl_layout_refusal(const Template *t, const char *layout_id, char *buf, size_t size) {
+    if (buf && size > 0) buf[0] = '\0';
+    if (!t || !layout_id || (std::strcmp(layout_id, "qr") != 0 && std::strcmp(layout_id, "price-qr") != 0))
+        return 0;
+    const int32_t dpi = t->dpi > 0 ? t->dpi : 203;
+    const int32_t least = qr_box_modules * lbl_mm_dots(qr_min_module_mm, dpi);
+    for (int32_t i = 0; i < t->object_count && i < lbl_template_max_objects; ++i) {
+        const TemplateObject &o = t->objects[i];
+        if (o.kind != kind_barcode) continue;
+        const int32_t side = lbl_mm_dots(o.width_mm, dpi);
+        if (side >= least && lbl_mm_dots(o.height_mm, dpi) >= least) return 0;
+        if (buf && size > 0) {
+            char need[32], width[32], height[32], have[32];
+            const float have_mm = std::fmax(std::fmin(o.width_mm, o.height_mm), 0.0f);
+            std::snprintf(need, sizeof need, "%.1f", static_cast<double>(static_cast<float>(least) * 25.4f / static_cast<float>(dpi)));
+            std::snprintf(width, sizeof width, "%.1f", static_cast<double>(t->width_mm));
+            std::snprintf(height, sizeof height, "%.1f", static_cast<double>(t->height_mm));
+            std::snprintf(have, sizeof have, "%.1f", static_cast<double>(have_mm));
+            const char mark = lbl_text(msg_decimal_mark)[0];
+            for (char *text : {need, width, height, have})
+                for (char *p = text; *p; ++p)
+                    if (*p == '.' && mark) *p = mark;
+            std::snprintf(buf, size, lbl_text(msg_layout_too_small), layout_id, need, width, height, have);
+        }
+        return 1;
+    }
     return 0;
 }
 

@@ -43,7 +43,7 @@ struct TemplateObject {
     float module_mm;        // barcode: width of the narrowest bar
     int32_t bold;           // text: drawn a second time one dot to the right
     int32_t align;          // Align
-    int32_t symbology;      // Symbology (code128 0, ean13 1, upca 2)
+    int32_t symbology;      // Symbology (code128 0, ean13 1, upca 2, qr 3, ...)
     int32_t human_readable; // barcode: text under the bars
     int32_t column;         // Table column supplying the value; -1 = use text
     int32_t rotation;       // degrees: 0, 90, 180, 270
@@ -74,7 +74,7 @@ void lbl_template_init(Template *t, const char *description, int32_t dpi, float 
 // 0.25 mm, human-readable on, column -1); null when t is null or full.
 TemplateObject *lbl_template_add(Template *t, int32_t kind);
 // Lays out layout `layout_id` ("price", "price-barcode", "barcode", "name",
-// "plain") for the template's size and dpi, binding columns of `table` (may be
+// "plain", "qr", "price-qr") for the template's size and dpi, binding columns of `table` (may be
 // null) by header synonyms (lbl_column_mapping: exact matches first, then
 // loose ones). 0 on success; 1 for null arguments or an unknown id, which
 // leaves no objects.
@@ -99,6 +99,8 @@ struct ColumnMatch {
 struct ColumnMapping {
     ColumnMatch name, price, barcode;
     int32_t symbology; // from the barcode column's header; code128 without one
+    ColumnMatch link;  // a column of links or QR contents (link_synonyms), for the
+                       // code of the qr and price-qr layouts
 };
 
 // Header lookup that forgives what differs between exports of the same
@@ -128,6 +130,13 @@ void lbl_column_mapping(const Table *table, ColumnMapping *map);
 void lbl_column_mapping_symbology(const Table *table, ColumnMapping *map);
 // lbl_template_apply with the columns given instead of found.
 int lbl_template_apply_mapping(Template *t, const char *layout_id, const ColumnMapping *map);
+// Whether a laid-out template leaves its layout the room it needs: the qr
+// and price-qr layouts need a square box for their code of at least 41
+// modules (a version-4 QR code with its quiet zones) of 0.25 mm, rounded to
+// whole dots. 1 and the sentence saying so (cut to size) when the label is
+// too small; 0 and "" otherwise, for every other layout and for null
+// arguments.
+int lbl_layout_refusal(const Template *t, const char *layout_id, char *buf, size_t size);
 // Binds each "{Header}" placeholder to the table column of that header.
 // 0 when at least one was bound, else 1.
 int lbl_template_bind_placeholders(Template *t, const Table *table);

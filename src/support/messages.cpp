@@ -220,6 +220,12 @@ const char *const key_table[lbl_message_count] = {
     "bc_scientific",
     "bc_upc_as_ean",
     "row_fields",
+    "layout_qr",
+    "layout_price_qr",
+    "bc_upce_system",
+    "bc_2d_too_long",
+    "bc_2d_too_big",
+    "layout_too_small",
 };
 
 const char *const lang_codes[3] = {"en", "de", "fr"};
