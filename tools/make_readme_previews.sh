@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Writes a preview picture of each of the five layouts on the default label
-# ("2x1" at 203 dpi) from the bundled example spreadsheet into docs/previews/,
-# for the README. Uses $TAGMINT when set, else builds build/release.
+# Writes a preview picture of each layout on the default label ("2x1" at
+# 203 dpi) from the bundled example spreadsheets into docs/previews/, for the
+# README: the QR layouts from the one with a link column. Uses $TAGMINT when set, else builds build/release.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -14,5 +14,9 @@ fi
 mkdir -p docs/previews
 for layout in price price-barcode barcode name plain; do
   "$tagmint" preview --csv examples/products.csv --layout "$layout" --out "docs/previews/$layout.png" > /dev/null
+  echo "docs/previews/$layout.png"
+done
+for layout in qr price-qr; do
+  "$tagmint" preview --csv examples/shop-links.csv --layout "$layout" --out "docs/previews/$layout.png" > /dev/null
   echo "docs/previews/$layout.png"
 done

@@ -555,9 +555,12 @@ void layout_plain(Template *t, const LayoutFrame &f) {
 }
 
 // The code of the qr layouts: a square box; the module is the largest
-// whole number of dots at which qr_box_modules fill the box, at most
-// qr_max_module_dots (the largest QR magnification ZPL and TSPL take).
-constexpr int32_t qr_box_modules = 41; // version 4 with its quiet zones: a link of up to 62 characters
+// whole number of dots at which qr_box_modules fill the box, at least
+// qr_min_module_mm and at most qr_max_module_dots (the largest QR
+// magnification ZPL and TSPL take). The box must hold qr_least_modules at
+// that smallest module.
+constexpr int32_t qr_box_modules = 49;   // version 6 with its quiet zones: a link of up to 106 characters
+constexpr int32_t qr_least_modules = 41; // version 4 with its quiet zones: up to 62 characters
 constexpr float qr_min_module_mm = 0.25f;
 constexpr int32_t qr_max_module_dots = 10;
 
@@ -568,8 +571,9 @@ TemplateObject *code_object(Template *t, const LayoutFrame &f, float x, float y,
     o->y_mm = y;
     o->width_mm = side;
     o->height_mm = side;
+    const int32_t least = lbl_mm_dots(qr_min_module_mm, f.dpi);
     int32_t md = lbl_mm_dots(side, f.dpi) / qr_box_modules;
-    md = md < 1 ? 1 : md > qr_max_module_dots ? qr_max_module_dots : md;
+    md = md < least ? least : md > qr_max_module_dots ? qr_max_module_dots : md;
     o->module_mm = static_cast<float>(md) * 25.4f / static_cast<float>(f.dpi);
     // Bar height should --sym put a one-dimensional code in the box.
     o->size_mm = clampf(0.62f * side, 4.0f, 10.0f);
@@ -681,23 +685,35 @@ int lbl_layout_refusal(const Template *t, const char *layout_id, char *buf, size
     if (!t || !layout_id || (std::strcmp(layout_id, "qr") != 0 && std::strcmp(layout_id, "price-qr") != 0))
         return 0;
     const int32_t dpi = t->dpi > 0 ? t->dpi : 203;
-    const int32_t least = qr_box_modules * lbl_mm_dots(qr_min_module_mm, dpi);
+    const int32_t least = qr_least_modules * lbl_mm_dots(qr_min_module_mm, dpi);
+    const int32_t label_w = lbl_template_width_dots(t), label_h = lbl_template_height_dots(t);
+    char need[32], width[32], height[32], have[32];
+    auto mm = [&](char *out, size_t n, float v) {
+        std::snprintf(out, n, "%.1f", static_cast<double>(v));
+        const char mark = lbl_text(msg_decimal_mark)[0];
+        for (char *p = out; *p; ++p)
+            if (*p == '.' && mark) *p = mark;
+    };
+    mm(width, sizeof width, t->width_mm);
+    mm(height, sizeof height, t->height_mm);
     for (int32_t i = 0; i < t->object_count && i < lbl_template_max_objects; ++i) {
         const TemplateObject &o = t->objects[i];
+        const int32_t x = lbl_mm_dots(o.x_mm, dpi), y = lbl_mm_dots(o.y_mm, dpi);
+        if (o.kind == kind_text) {
+            // The box's lines (one for a price) inside the label.
+            const int32_t lines = o.fit == fit_whole ? 1 : o.max_lines > 0 ? o.max_lines : 2;
+            const int32_t px = lbl_font_px_snap(static_cast<float>(dpi) * o.size_mm / 25.4f);
+            if (x >= 0 && y >= 0 && x + lbl_mm_dots(o.width_mm, dpi) <= label_w &&
+                y + lines * lbl_text_height(px) <= label_h && lbl_mm_dots(o.width_mm, dpi) > 0)
+                continue;
+            if (buf && size > 0) std::snprintf(buf, size, lbl_text(msg_layout_texts_too_big), layout_id, width, height);
+            return 1;
+        }
         if (o.kind != kind_barcode) continue;
-        const int32_t side = lbl_mm_dots(o.width_mm, dpi);
-        if (side >= least && lbl_mm_dots(o.height_mm, dpi) >= least) return 0;
+        if (lbl_mm_dots(o.width_mm, dpi) >= least && lbl_mm_dots(o.height_mm, dpi) >= least) continue;
         if (buf && size > 0) {
-            char need[32], width[32], height[32], have[32];
-            const float have_mm = std::fmax(std::fmin(o.width_mm, o.height_mm), 0.0f);
-            std::snprintf(need, sizeof need, "%.1f", static_cast<double>(static_cast<float>(least) * 25.4f / static_cast<float>(dpi)));
-            std::snprintf(width, sizeof width, "%.1f", static_cast<double>(t->width_mm));
-            std::snprintf(height, sizeof height, "%.1f", static_cast<double>(t->height_mm));
-            std::snprintf(have, sizeof have, "%.1f", static_cast<double>(have_mm));
-            const char mark = lbl_text(msg_decimal_mark)[0];
-            for (char *text : {need, width, height, have})
-                for (char *p = text; *p; ++p)
-                    if (*p == '.' && mark) *p = mark;
+            mm(need, sizeof need, static_cast<float>(least) * 25.4f / static_cast<float>(dpi));
+            mm(have, sizeof have, std::fmax(std::fmin(o.width_mm, o.height_mm), 0.0f));
             std::snprintf(buf, size, lbl_text(msg_layout_too_small), layout_id, need, width, height, have);
         }
         return 1;

@@ -131,11 +131,12 @@ void lbl_column_mapping_symbology(const Table *table, ColumnMapping *map);
 // lbl_template_apply with the columns given instead of found.
 int lbl_template_apply_mapping(Template *t, const char *layout_id, const ColumnMapping *map);
 // Whether a laid-out template leaves its layout the room it needs: the qr
-// and price-qr layouts need a square box for their code of at least 41
-// modules (a version-4 QR code with its quiet zones) of 0.25 mm, rounded to
-// whole dots. 1 and the sentence saying so (cut to size) when the label is
-// too small; 0 and "" otherwise, for every other layout and for null
-// arguments.
+// and price-qr layouts need every text box (its lines at its size) on the
+// label and a square box for their code of at least 41 modules (a version-4
+// QR code with its quiet zones, 62 characters of a link) of 0.25 mm, rounded
+// to whole dots. 1 and the
+// sentence saying so (cut to size) when the label is too small; 0 and ""
+// otherwise, for every other layout and for null arguments.
 int lbl_layout_refusal(const Template *t, const char *layout_id, char *buf, size_t size);
 // Binds each "{Header}" placeholder to the table column of that header.
 // 0 when at least one was bound, else 1.

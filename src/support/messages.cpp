@@ -226,6 +226,7 @@ const char *const key_table[lbl_message_count] = {
     "bc_2d_too_long",
     "bc_2d_too_big",
     "layout_too_small",
+    "layout_texts_too_big",
 };
 
 const char *const lang_codes[3] = {"en", "de", "fr"};

@@ -1,6 +1,6 @@
 // Message table, status codes and the current language.
 //
-// Every sentence shown to a person comes from one constant table of 222
+// Every sentence shown to a person comes from one constant table of 223
 // keys with an English, German and French text each. Texts that take values
 // are printf formats with the same conversions in every language.
 #pragma once
@@ -251,20 +251,21 @@ enum MessageId : uint32_t {
     msg_bc_2d_too_long = 219,
     msg_bc_2d_too_big = 220,
     msg_layout_too_small = 221,
+    msg_layout_texts_too_big = 222,
 };
 
-constexpr uint32_t lbl_message_count = 222;
+constexpr uint32_t lbl_message_count = 223;
 
-// The table itself, language-major: entry language * 222 + id.
+// The table itself, language-major: entry language * 223 + id.
 extern const char *const lbl_message_texts[3 * lbl_message_count];
 
-// Text of id in the current language; "" for an id above 221.
+// Text of id in the current language; "" for an id above 222.
 const char *lbl_text(uint32_t id);
 // Text in the given language; a language of 3 or more reads English.
 const char *lbl_text_in(uint32_t language, uint32_t id);
 // Text of a status; codes of 8 and above give the st_unknown text.
 const char *lbl_status_str(uint32_t status);
-// Key string of an id; "" above 221.
+// Key string of an id; "" above 222.
 const char *lbl_str_key(uint32_t id);
 
 const char *lbl_lang_code(uint32_t language);
