@@ -5,8 +5,6 @@
 // dmtxread for DataMatrix.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "barcode/barcode.h"
+#include "cli_run.h"
 #include "support/messages.h"
 #include "support/platform.h"
 
@@ -42,39 +41,6 @@ std::string modules_string(const BarcodePattern &p) {
     return s;
 }
 
-// Runs a program, stdout captured, stderr discarded; waits for it by its id.
-int run_capture(const std::vector<std::string> &args, std::string *out) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return -1;
-    }
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        const int null_fd = open("/dev/null", O_WRONLY);
-        if (null_fd >= 0) dup2(null_fd, 2);
-        close(fds[0]);
-        close(fds[1]);
-        std::vector<char *> argv;
-        for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    out->clear();
-    char chunk[4096];
-    ssize_t got;
-    while ((got = read(fds[0], chunk, sizeof chunk)) > 0) out->append(chunk, static_cast<size_t>(got));
-    close(fds[0]);
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // The pattern as an 8-bit grey PGM, `scale` pixels a module (bars 80 pixels
 // high), read by zbarimg or, for DataMatrix, dmtxread.
 std::string decode(const BarcodePattern &p, const std::string &name) {
@@ -96,11 +62,10 @@ std::string decode(const BarcodePattern &p, const std::string &name) {
         std::fwrite(row.data(), 1, row.size(), f);
     }
     std::fclose(f);
-    std::string out;
-    if (p.rows > 0 && name.rfind("dm", 0) == 0)
-        run_capture({"dmtxread", "-n", path}, &out);
-    else
-        run_capture({"zbarimg", "--raw", "-q", "-Supce.enable", "-Sbinary", path}, &out);
+    std::string out =
+        p.rows > 0 && name.rfind("dm", 0) == 0
+            ? run_program("/usr/bin/dmtxread", {path}).out
+            : run_program("/usr/bin/zbarimg", {"--nodbus", "--raw", "-q", "-Supce.enable", "-Sbinary", path}).out;
     std::remove(path.c_str());
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     return out;
