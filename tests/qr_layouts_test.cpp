@@ -588,3 +588,16 @@ TEST(NewerCodesPrint, BarsOnEveryPrinterLanguage) {
         }
     }
 }
+
+// check names the column the code is read from.
+TEST(QrLayouts, CheckCommandReportsTheCodeColumn) {
+    const std::string csv = tmp("links.csv");
+    std::ofstream(csv) << "Name,Price,Barcode,Website\nTea,4.99,5512345,https://shop.example/p/1\n";
+    RunResult r = run_program(TAGMINT_BIN, {"check", "--csv", csv, "--layout", "price-qr"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("  Barcode  <- Website\n"), std::string::npos) << r.out;
+    r = run_program(TAGMINT_BIN, {"check", "--csv", csv, "--layout", "qr", "--barcode-column", "Barcode"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("  Barcode  <- Barcode (--barcode-column)\n"), std::string::npos) << r.out;
+    std::remove(csv.c_str());
+}

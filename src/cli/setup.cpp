@@ -272,7 +272,10 @@ void report_columns(const CliOptions *opts, const Template *t, const Table *tabl
             std::printf("pick one with %s\n", o->option);
             continue;
         }
-        const int32_t source = o && have_map ? (map.*(o->match)).source : column_exact;
+        ColumnMatch found = o && have_map ? map.*(o->match) : ColumnMatch{column, column_exact};
+        // The qr layouts read their code from the link column when there is one.
+        if (have_map && found.column != column && map.link.column == column) found = map.link;
+        const int32_t source = found.source;
         if (source == column_exact) {
             std::printf("  %-8s <- %s\n", name, table->header[column]);
             continue;
