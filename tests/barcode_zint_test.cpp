@@ -264,12 +264,12 @@ TEST(NewerCodes, UpceExpansionByTheLastDigit) {
     };
     for (const auto &c : cases) {
         char out[12];
-        ASSERT_TRUE(upce_expand(c[0], out)) << c[0];
+        ASSERT_EQ(upce_expand(c[0], out), st_ok) << c[0];
         EXPECT_STREQ(out, c[1]) << c[0];
     }
     char out[12];
-    EXPECT_FALSE(upce_expand("2123456", out));
-    EXPECT_FALSE(upce_expand("012345", out));
-    EXPECT_FALSE(upce_expand("01234a5", out));
-    EXPECT_FALSE(upce_expand(nullptr, out));
+    EXPECT_EQ(upce_expand("2123456", out), st_invalid);
+    EXPECT_EQ(upce_expand("012345", out), st_invalid);
+    EXPECT_EQ(upce_expand("01234a5", out), st_invalid);
+    EXPECT_EQ(upce_expand(nullptr, out), st_invalid);
 }

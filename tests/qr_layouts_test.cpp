@@ -151,7 +151,7 @@ TEST(QrLayouts, FitOrRefuseOnEverySize) {
                 lbl_template_init(&t, "test", dpi, size.w, size.h);
                 ASSERT_EQ(lbl_template_apply(&t, layout, tbl.get()), 0);
                 char why[400];
-                if (lbl_layout_refusal(&t, layout, why, sizeof why)) {
+                if (lbl_layout_refusal(&t, layout, why, sizeof why) != st_ok) {
                     ++refused;
                     EXPECT_NE(std::string(why).find(layout), std::string::npos) << where << ": " << why;
                     EXPECT_EQ(std::string(why).find('\n'), std::string::npos);

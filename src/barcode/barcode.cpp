@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "barcode/barcode_internal.h"
+
 namespace {
 
 // Code 128 values this encoder emits besides data.
@@ -266,7 +268,7 @@ int digit_code_check(const DigitCode &d, const char *value) {
     char first[16];
     if (d.symbology == sym_upce) {
         char expanded[12];
-        if (!upce_expand(value, expanded)) return -1;
+        if (upce_expand(value, expanded) != st_ok) return -1;
         return gs1_check_digit(expanded);
     }
     std::memcpy(first, value, static_cast<size_t>(d.full - 1));
@@ -571,15 +573,15 @@ int gs1_check_digit(const char *digits) {
     return (10 - sum) % 10;
 }
 
-int barcode_is_2d(Symbology symbology) { return symbology == sym_qr || symbology == sym_datamatrix ? 1 : 0; }
+bool barcode_is_2d(Symbology symbology) { return symbology == sym_qr || symbology == sym_datamatrix; }
 
-bool upce_expand(const char *upce, char out[12]) {
-    if (!upce || !out) return false;
+Status upce_expand(const char *upce, char out[12]) {
+    if (!upce || !out) return st_invalid;
     const size_t n = strlen(upce);
-    if (n != 7 && n != 8) return false;
+    if (n != 7 && n != 8) return st_invalid;
     for (size_t i = 0; i < n; i++)
-        if (!is_digit(static_cast<unsigned char>(upce[i]))) return false;
-    if (upce[0] != '0' && upce[0] != '1') return false;
+        if (!is_digit(static_cast<unsigned char>(upce[i]))) return st_invalid;
+    if (upce[0] != '0' && upce[0] != '1') return st_invalid;
     // Number system, then the six digits d1..d6; the last says where the
     // manufacturer's number ends and how many zeros were left out.
     const char *d = upce + 1;
@@ -594,7 +596,7 @@ bool upce_expand(const char *upce, char out[12]) {
     default: snprintf(e + 1, sizeof e - 1, "%c%c%c%c%c0000%c", d[0], d[1], d[2], d[3], d[4], d[5]); break;
     }
     std::memcpy(out, e, 12);
-    return true;
+    return st_ok;
 }
 
 int32_t barcode_char_count(const char *value) {

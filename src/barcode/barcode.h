@@ -48,8 +48,8 @@ struct BarcodePattern {
     uint8_t matrix[barcode_max_matrix * barcode_max_matrix];
 };
 
-// 1 for the two-dimensional symbologies (QR Code, DataMatrix), else 0.
-int barcode_is_2d(Symbology symbology);
+// Whether the symbology is two-dimensional (QR Code, DataMatrix).
+bool barcode_is_2d(Symbology symbology);
 
 // st_ok and a filled pattern; st_invalid for a null value or pattern (nothing
 // touched), an unknown symbology (pattern zeroed) or a value the
@@ -83,25 +83,17 @@ Status barcode_message(Symbology symbology, const char *value, char *buf, size_t
 Status barcode_encode_cell(Symbology symbology, const char *cell, BarcodePattern *out, char *why,
                            size_t why_size);
 
-// Start value followed by the data and switch values, no check value, into
-// out[191]; *count = number of values written. st_invalid for a null or empty
-// value or a byte outside 0x20..0x7E; st_range when the value needs more than
-// 190 values.
-Status code128_symbols(const char *value, int32_t *out, int32_t *count);
-
 // ZPL ^BC field data for the value (read with ^FH_): ">;" or ">:" start,
 // ">5"/">6" set switches, ">0" for '>', _5E/_5F/_7E for ^ _ ~. The errors of
-// code128_symbols; st_range when the text and its NUL do not fit the buffer.
+// the Code 128 encoder; st_range when the text and its NUL do not fit the
+// buffer.
 Status lbl_code128_zpl_data(const char *value, char *buf, size_t size);
-
-// GS1 check digit (0..9) over every digit of the string; -1 for a null or
-// empty string or one holding a byte that is not a digit.
-int gs1_check_digit(const char *digits);
 
 // The UPC-A number a UPC-E number stands for: 7 or 8 digits (number system 0
 // or 1, six digits, optional check digit) into the 11 digits before the
-// UPC-A check digit, NUL-terminated in out[12]. False for any other value.
-bool upce_expand(const char *upce, char out[12]);
+// UPC-A check digit, NUL-terminated in out[12]: st_ok, or st_invalid (out
+// untouched) for any other value.
+Status upce_expand(const char *upce, char out[12]);
 
 // The longest leading part of value, in whole UTF-8 characters, that the
 // two-dimensional symbology encodes in a symbol of at most max_side modules

@@ -1,11 +1,9 @@
 // The built-in catalogues as constant tables: label sizes, printer models,
-// layout names, protocol names and spellings, symbology names with their ZPL
+// layout names, symbology names with their ZPL
 // commands, the header words that imply a symbology, and the column header
-// synonyms in the order that decides between two matching headers. The list
-// of the machine's CUPS queues is also read here, through libcups.
+// synonyms in the order that decides between two matching headers.
 #include "catalog/catalog.h"
-
-#include <cups/cups.h>
+#include "support/text.h"
 
 #include <cstdio>
 #include <cstring>
@@ -44,24 +42,12 @@ const LayoutEntry layout_table[] = {
     {"price-qr", msg_layout_price_qr},
 };
 
-const char *const proto_names[] = {"zpl", "tspl", "brother-ql", "dymo-lw"};
-
-struct ProtoSpelling {
-    const char *name;
-    Protocol protocol;
-};
-const ProtoSpelling proto_spellings[] = {
-    {"zpl", proto_zpl},         {"tspl", proto_tspl},   {"brother-ql", proto_brother_ql},
-    {"brother", proto_brother_ql}, {"dymo", proto_dymo_lw}, {"dymo-lw", proto_dymo_lw},
-};
-
 const char *const sym_names[] = {"Code128", "EAN-13", "UPC-A", "QR", "DataMatrix", "EAN-8", "UPC-E", "ITF-14"};
 const char *const sym_zpl_cmds[] = {"^BC", "^BE", "^BU", "^BQ", "^BX", "^B8", "^B9", "^B2"};
-static_assert(std::size(sym_names) == lbl_sym_count && std::size(sym_zpl_cmds) == lbl_sym_count);
-
-// Command-line ids, in the order of the enumeration.
+// As --sym takes them, in the order of the enumeration.
 const char *const sym_ids[] = {"code128", "ean13", "upca", "qr", "datamatrix", "ean8", "upce", "itf14"};
-static_assert(std::size(sym_ids) == lbl_sym_count);
+static_assert(std::size(sym_names) == lbl_sym_count && std::size(sym_zpl_cmds) == lbl_sym_count &&
+              std::size(sym_ids) == lbl_sym_count);
 
 struct HeaderPrefix {
     const char *prefix;  // lower case
@@ -93,8 +79,6 @@ const Row *find_by_id(const Row (&table)[N], const char *id) {
 }
 
 bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
 
 }  // namespace
 
@@ -182,7 +166,7 @@ const char *lbl_printer_refusal(const char *id) {
     if (!id) return nullptr;
     char copy[64];
     size_t n = 0;
-    for (; n < sizeof copy - 1 && id[n]; ++n) copy[n] = static_cast<char>(fold(static_cast<unsigned char>(id[n])));
+    for (; n < sizeof copy - 1 && id[n]; ++n) copy[n] = ascii_lower(id[n]);
     copy[n] = '\0';
     if (std::strstr(copy, "dymo") && std::strstr(copy, "55")) return lbl_text(msg_dymo_550);
     return nullptr;
@@ -198,21 +182,6 @@ const char *lbl_layout_name_at(uint32_t index) {
     return index < std::size(layout_table) ? lbl_text(layout_table[index].name_message) : nullptr;
 }
 
-const char *lbl_proto_name(uint32_t protocol) {
-    return protocol < std::size(proto_names) ? proto_names[protocol] : "?";
-}
-
-int lbl_proto_parse(const char *name, Protocol *out) {
-    if (!name || !out) return 0;
-    for (const ProtoSpelling &s : proto_spellings) {
-        if (std::strcmp(s.name, name) == 0) {
-            *out = s.protocol;
-            return 1;
-        }
-    }
-    return 0;
-}
-
 const char *lbl_sym_name(uint32_t symbology) {
     return symbology < std::size(sym_names) ? sym_names[symbology] : "?";
 }
@@ -221,15 +190,15 @@ const char *lbl_sym_zpl_cmd(uint32_t symbology) {
     return symbology < std::size(sym_zpl_cmds) ? sym_zpl_cmds[symbology] : "";
 }
 
-bool lbl_sym_parse(const char *id, Symbology *out) {
-    if (!id || !out) return false;
-    for (uint32_t i = 0; i < lbl_sym_count; ++i) {
-        if (std::strcmp(sym_ids[i], id) == 0) {
+Status lbl_sym_parse(const char *id, Symbology *out) {
+    if (!id) return st_invalid;
+    for (size_t i = 0; i < std::size(sym_ids); ++i) {
+        if (std::strcmp(id, sym_ids[i]) == 0) {
             *out = static_cast<Symbology>(i);
-            return true;
+            return st_ok;
         }
     }
-    return false;
+    return st_invalid;
 }
 
 const char *lbl_sym_ids() { return "code128|ean13|upca|qr|datamatrix|ean8|upce|itf14"; }
@@ -242,7 +211,7 @@ int lbl_sym_for_header(const char *header) {
         size_t i = 0;
         // The NUL terminator folds to itself and never equals a prefix letter,
         // so a short header stops the comparison before reading past it.
-        while (i < len && fold(h[i]) == static_cast<unsigned char>(p.prefix[i])) ++i;
+        while (i < len && ascii_lower(h[i]) == static_cast<unsigned char>(p.prefix[i])) ++i;
         if (i == len && !is_letter(h[len])) return static_cast<int>(p.symbology);
     }
     return -1;
@@ -258,7 +227,7 @@ bool squeezed(const char *header, char *out, size_t size) {
         if (*p == ' ' || *p == '-' || *p == '_') continue;
         if (!is_letter(*p) && !(*p >= '0' && *p <= '9')) return false;
         if (n + 1 >= size) return false;
-        out[n++] = static_cast<char>(fold(*p));
+        out[n++] = static_cast<char>(ascii_lower(*p));
     }
     out[n] = '\0';
     return n > 0;
@@ -279,7 +248,7 @@ int newer_symbology(const char *header) {
         size_t n = 0;
         bool long_word = false;
         while (is_letter(*p)) {
-            if (n + 1 < sizeof word) word[n++] = static_cast<char>(fold(*p));
+            if (n + 1 < sizeof word) word[n++] = static_cast<char>(ascii_lower(*p));
             else long_word = true;
             ++p;
         }
@@ -314,7 +283,7 @@ int lbl_sym_for_header_words(const char *header) {
         size_t n = 0;
         bool long_word = false;
         while (is_letter(*p) || (*p >= '0' && *p <= '9')) {
-            if (n < 8) word[n++] = static_cast<char>(fold(*p));
+            if (n < 8) word[n++] = static_cast<char>(ascii_lower(*p));
             else long_word = true;
             ++p;
         }
@@ -333,19 +302,4 @@ int lbl_sym_for_header_words(const char *header) {
         std::strcpy(previous, word);
     }
     return -1;
-}
-
-int lbl_print_list_queues(char (*names)[lbl_queue_name_size], int capacity) {
-    cups_dest_t *dests = nullptr;
-    const int count = cupsGetDests(&dests);
-    int written = 0;
-    if (count >= 1 && capacity >= 1 && names) {
-        for (int i = 0; i < count && written < capacity; ++i) {
-            if (!dests[i].name) continue;
-            std::snprintf(names[written], lbl_queue_name_size, "%s", dests[i].name);
-            ++written;
-        }
-    }
-    if (dests) cupsFreeDests(count, dests);
-    return written;
 }

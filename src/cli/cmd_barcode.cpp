@@ -28,7 +28,7 @@ Status write_png(const char *path, const void *context) {
 int cmd_barcode(const CliOptions *opts, const char *value) {
     const char *sym_id = opts->sym_id ? opts->sym_id : "code128";
     Symbology sym;
-    if (!lbl_sym_parse(sym_id, &sym)) {
+    if (lbl_sym_parse(sym_id, &sym) != st_ok) {
         std::fprintf(stderr, "tagmint: --sym %s\n", lbl_sym_ids());
         return 2;
     }

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "barcode/barcode.h"
-#include "printer/job.h"
+#include "printer/row_walk.h"
 #include "render/font.h"
 #include "render/render.h"
 #include "render/template.h"
@@ -190,7 +190,7 @@ Status write_digit_code(const TemplateObject *o, const BarcodePattern &p, const 
         // ^B9 takes the ten digits of the manufacturer's and the product's
         // number of the UPC-A the UPC-E stands for, and prints the check digit.
         char expanded[12];
-        if (!upce_expand(p.text, expanded)) return st_invalid;
+        if (upce_expand(p.text, expanded) != st_ok) return st_invalid;
         const Box b = turned_box(g, 0, 0, g.length, h);
         const bool ok = lbl_buf_printf(out, "^FO%d,%d^BY%d,2,%d^B9%s,%d,%s,N,Y^FD%.10s^FS\n", b.x, b.y, g.module, h,
                                        rot, h, hr, expanded + 1);

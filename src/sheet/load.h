@@ -24,11 +24,6 @@ Status lbl_table_load_file(Table *table, const char *path, char *message, size_t
 Status lbl_table_load_file_ex(Table *table, const char *path, const ReadOptions *options, SheetInfo *info,
                               char *message, size_t message_size);
 
-// Offset of the first byte of record `record` (from 0) of delimited text:
-// records end at line breaks outside double-quoted fields. -1 when the text
-// has fewer records.
-long lbl_delimited_record_offset(const char *bytes, size_t length, int32_t record);
-
 // Reshapes a shop product export (columns Handle, Title and Variant Price)
 // in place: image-only rows are dropped and counted in dropped_rows, and
 // every variant row gets its product's title with its option values, as in
