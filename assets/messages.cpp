@@ -1,5 +1,5 @@
-// Message texts: all 243 keys in English, then German, then French.
-// The text of (language, id) is entry language * 243 + id. A key keeps the
+// Message texts: all 250 keys in English, then German, then French.
+// The text of (language, id) is entry language * 250 + id. A key keeps the
 // same printf conversions in the same order in every language.
 #include "support/messages.h"
 
@@ -491,6 +491,20 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "30332 square, 25 × 25 mm",
     /* 242 size_dymo_30373 */
     "30373 price tag, 25 × 51 mm",
+    /* 243 layout_qr */
+    "QR code and name",
+    /* 244 layout_price_qr */
+    "Price + QR code",
+    /* 245 bc_upce_system */
+    "UPC-E numbers begin with the number system 0 or 1; this one begins with %c.",
+    /* 246 bc_2d_too_long */
+    "A %s symbol holds at most %d characters of this value; it has %d.",
+    /* 247 bc_2d_too_big */
+    "The %s symbol for these %d characters is %s mm wide at a %s mm module, and the label has room for %s mm, enough for %d of them: shorten the value, give a smaller --module or choose a larger label (--size).",
+    /* 248 layout_too_small */
+    "The %s layout needs room for a code at least %s mm square; on this %s × %s mm label it has %s mm: choose a larger label (--size).",
+    /* 249 layout_texts_too_big */
+    "The %s layout does not fit its texts on this %s × %s mm label: choose a larger label (--size).",
     // German
     /*   0 open_file */
     "Tabelle öffnen …",
@@ -978,6 +992,20 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "30332 quadratisch, 25 × 25 mm",
     /* 242 size_dymo_30373 */
     "30373 Preisetikett, 25 × 51 mm",
+    /* 243 layout_qr */
+    "QR-Code und Name",
+    /* 244 layout_price_qr */
+    "Preis + QR-Code",
+    /* 245 bc_upce_system */
+    "UPC-E-Nummern beginnen mit dem Nummernsystem 0 oder 1; diese beginnt mit %c.",
+    /* 246 bc_2d_too_long */
+    "Ein %s-Symbol fasst höchstens %d Zeichen dieses Werts; er hat %d.",
+    /* 247 bc_2d_too_big */
+    "Das %s-Symbol für diese %d Zeichen ist %s mm breit bei %s mm breiten Modulen, und das Etikett hat Platz für %s mm, genug für %d davon: Kürzen Sie den Wert, geben Sie ein kleineres --module an oder wählen Sie ein größeres Etikett (--size).",
+    /* 248 layout_too_small */
+    "Das Layout %s braucht Platz für einen Code von mindestens %s mm im Quadrat; auf diesem Etikett von %s × %s mm hat es %s mm: Wählen Sie ein größeres Etikett (--size).",
+    /* 249 layout_texts_too_big */
+    "Das Layout %s bringt seine Texte auf diesem Etikett von %s × %s mm nicht unter: Wählen Sie ein größeres Etikett (--size).",
     // French
     /*   0 open_file */
     "Ouvrir un tableau…",
@@ -1465,4 +1493,18 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "30332 carrée, 25 × 25 mm",
     /* 242 size_dymo_30373 */
     "30373 étiquette de prix, 25 × 51 mm",
+    /* 243 layout_qr */
+    "Code QR et nom",
+    /* 244 layout_price_qr */
+    "Prix + code QR",
+    /* 245 bc_upce_system */
+    "Un numéro UPC-E commence par le système de numérotation 0 ou 1 ; celui-ci commence par %c.",
+    /* 246 bc_2d_too_long */
+    "Un symbole %s contient au plus %d caractères de cette valeur ; elle en a %d.",
+    /* 247 bc_2d_too_big */
+    "Le symbole %s de ces %d caractères mesure %s mm de large avec des modules de %s mm, et l’étiquette a la place pour %s mm, assez pour %d d’entre eux : raccourcissez la valeur, donnez un --module plus petit ou choisissez une étiquette plus grande (--size).",
+    /* 248 layout_too_small */
+    "La mise en page %s a besoin de place pour un code d’au moins %s mm de côté ; sur cette étiquette de %s × %s mm, elle a %s mm : choisissez une étiquette plus grande (--size).",
+    /* 249 layout_texts_too_big */
+    "La mise en page %s ne loge pas ses textes sur cette étiquette de %s × %s mm : choisissez une étiquette plus grande (--size).",
 };

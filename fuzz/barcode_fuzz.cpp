@@ -2,9 +2,11 @@
 // and field-data buffer sizes. The encoders must never crash or write past
 // a buffer, and a result must be self-consistent.
 //
-// Input: byte 0 picks the symbology (low two bits; 3 is unknown), byte 1 the
-// size of the message and ZPL buffers; the rest is the value, cut at its
-// first NUL as a C string would be.
+// Input: byte 0 picks the symbology: its low two bits 0..2 Code 128, EAN-13,
+// UPC-A; 3 with bits 2..4 of 1..5 QR Code, DataMatrix, EAN-8, UPC-E,
+// ITF-14, and any other value of them an unknown one. Byte 1 is the size of
+// the message and ZPL buffers; the rest is the value, cut at its first NUL
+// as a C string would be.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +27,21 @@ void check_pattern(Status st, const BarcodePattern &p) {
         for (size_t i = 0; i < sizeof p; i++) check(b[i] == 0);
         return;
     }
+    if (p.rows > 0) {
+        // A matrix with light quiet zones on every side, no bars, no text.
+        const int n = p.module_count, q = p.quiet_left;
+        check(n > 2 * q && n <= barcode_max_matrix && p.rows > 2 * q && p.rows <= barcode_max_matrix && q > 0);
+        for (int i = 0; i < barcode_max_modules; i++) check(p.modules[i] == 0);
+        for (int r = 0; r < p.rows; r++)
+            for (int c = 0; c < n; c++) {
+                const uint8_t m = p.matrix[r * n + c];
+                check(m <= 1);
+                if (r < q || c < q || r >= p.rows - q || c >= n - q) check(m == 0);
+            }
+        check(p.text_length == 0 && p.guard_count == 0 && p.bearer == 0);
+        return;
+    }
+    for (size_t i = 0; i < sizeof p.matrix; i++) check(p.matrix[i] == 0);
     check(p.module_count > 0 && p.module_count <= barcode_max_modules);
     for (int i = p.module_count; i < barcode_max_modules; i++) check(p.modules[i] == 0);
     for (int i = 0; i < p.module_count; i++) check(p.modules[i] <= 1);
@@ -39,12 +56,14 @@ void check_pattern(Status st, const BarcodePattern &p) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2) return 0;
-    const Symbology sym = static_cast<Symbology>(data[0] & 3);
+    const uint32_t newer = (data[0] >> 2) & 7;
+    const Symbology sym = static_cast<Symbology>(
+        (data[0] & 3) != 3 ? data[0] & 3 : newer >= 1 && newer <= 5 ? sym_qr + newer - 1 : lbl_sym_count);
     const size_t buf_size = data[1];
     std::vector<char> value(data + 2, data + size);
     value.push_back('\0');
 
-    BarcodePattern p;
+    static BarcodePattern p;
     const Status st = barcode_encode(sym, value.data(), &p);
     check_pattern(st, p);
 
@@ -61,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // and says why; a Code 128 value is taken exactly as barcode_encode
     // takes it.
     std::vector<char> why(buf_size == 0 ? 1 : buf_size);
-    BarcodePattern c;
+    static BarcodePattern c;
     const Status cst = barcode_encode_cell(sym, value.data(), &c, buf_size == 0 ? nullptr : why.data(), buf_size);
     check_pattern(cst, c);
     if (buf_size > 0) check(memchr(why.data(), '\0', buf_size) != nullptr);

@@ -124,7 +124,7 @@ TEST(BarcodeCommand, RefusalsAreOneSentenceAndExit3) {
 
     r = tagmint({"barcode", "--sym", "EAN13", "1"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "tagmint: --sym code128|ean13|upca\n");
+    EXPECT_EQ(r.err, "tagmint: --sym code128|ean13|upca|qr|datamatrix|ean8|upce|itf14\n");
 }
 
 // Each written symbol decodes to its value in zbarimg.
@@ -201,6 +201,52 @@ TEST(BarcodeCommand, ImageSizeAndQuietZones) {
         for (int yy = 0; yy < 2 * lbl_mm_dots(2.0f, c.dpi); yy++)
             for (int x = 0; x < g.width; x++) ASSERT_FALSE(g.ink(x, yy)) << c.value;
     }
+}
+
+// The newer symbologies: each written symbol decodes (zbarimg; dmtxread for
+// DataMatrix), a 2D symbol's summary gives its modules, and a refusal is
+// the one sentence of the encoder.
+TEST(BarcodeCommand, NewerSymbologiesDecode) {
+    struct Case {
+        const char *sym, *value, *decoded, *summary;
+    } cases[] = {
+        {"qr", "https://shop.example/p/1", "https://shop.example/p/1",
+         "QR https://shop.example/p/1: 33 x 33 modules\n"},
+        {"qr", "Gr\u00fc\u00dfe \u6771\u4eac", "Gr\u00fc\u00dfe \u6771\u4eac", nullptr},
+        {"datamatrix", "https://shop.example/p/1", "https://shop.example/p/1", nullptr},
+        {"ean8", "5512345", "55123457", "EAN-8 55123457: 81 modules, human readable \"55123457\"\n"},
+        {"upce", "0123456", "01234565", "UPC-E 01234565: 67 modules, human readable \"01234565\"\n"},
+        {"itf14", "1540014128876", "15400141288763", nullptr},
+    };
+    for (const Case &c : cases) {
+        const std::string png = temp_path(std::string("newer_") + c.sym + ".png");
+        RunResult r = tagmint({"barcode", "--sym", c.sym, c.value, "--out", png});
+        ASSERT_EQ(r.status, 0) << r.err;
+        if (c.summary) {
+            EXPECT_EQ(r.out, c.summary + ("wrote " + png + "\n"));
+        }
+        std::string read;
+        if (std::strcmp(c.sym, "datamatrix") == 0) {
+            read = run_program("/usr/bin/dmtxread", {"-n", png}).out;
+        } else {
+            read = run_program("/usr/bin/zbarimg", {"--nodbus", "--raw", "-q", "-Supce.enable", "-Sbinary", png}).out;
+        }
+        while (!read.empty() && read.back() == '\n') read.pop_back();
+        EXPECT_EQ(read, c.decoded) << c.sym;
+        std::remove(png.c_str());
+    }
+    // A QR text longer than an object's fixed text (95 bytes) is drawn whole.
+    const std::string long_url = "https://shop.example/" + std::string(300, 'p');
+    const std::string png = temp_path("long_qr.png");
+    ASSERT_EQ(tagmint({"barcode", "--sym", "qr", long_url, "--out", png}).status, 0);
+    RunResult read = run_program("/usr/bin/zbarimg", {"--nodbus", "--raw", "-q", png});
+    EXPECT_EQ(read.out, long_url + "\n");
+    std::remove(png.c_str());
+
+    RunResult r = tagmint({"barcode", "--sym", "upce", "01234566"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "tagmint: The UPC-E check digit is wrong: the last digit should be 5, not 6. Tagmint does not "
+                     "correct it for you.\n");
 }
 
 TEST(BarcodeCommand, AlwaysPngAndWriteFailures) {

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr Symbology code128 = sym_code128, ean13 = sym_ean13, upca = sym_upca;
-constexpr Symbology sym_unknown = static_cast<Symbology>(3);
+constexpr Symbology sym_unknown = static_cast<Symbology>(lbl_sym_count);
 
 std::string modules_string(const BarcodePattern &p) {
     std::string s;

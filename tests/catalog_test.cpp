@@ -258,17 +258,19 @@ TEST_F(Catalog, PrinterRefusal) {
 }
 
 TEST_F(Catalog, Layouts) {
-    ASSERT_EQ(lbl_layouts_count(), 5);
-    const char *ids[] = {"price", "price-barcode", "barcode", "name", "plain"};
-    const char *names[] = {"Price", "Price + barcode", "Barcode", "Name only", "Name and price, one line"};
-    for (uint32_t i = 0; i < 5; ++i) {
+    ASSERT_EQ(lbl_layouts_count(), 7);
+    const char *ids[] = {"price", "price-barcode", "barcode", "name", "plain", "qr", "price-qr"};
+    const char *names[] = {"Price", "Price + barcode", "Barcode", "Name only", "Name and price, one line",
+                           "QR code and name", "Price + QR code"};
+    for (uint32_t i = 0; i < 7; ++i) {
         EXPECT_STREQ(lbl_layout_id_at(i), ids[i]);
         EXPECT_STREQ(lbl_layout_name_at(i), names[i]);
     }
-    EXPECT_EQ(lbl_layout_id_at(5), nullptr);
-    EXPECT_EQ(lbl_layout_name_at(5), nullptr);
+    EXPECT_EQ(lbl_layout_id_at(7), nullptr);
+    EXPECT_EQ(lbl_layout_name_at(7), nullptr);
     lbl_lang_set(lang_de);
     EXPECT_STREQ(lbl_layout_name_at(1), "Preis + Strichcode");
+    EXPECT_STREQ(lbl_layout_name_at(6), "Preis + QR-Code");
 }
 
 TEST_F(Catalog, ProtocolsAndSymbologies) {
@@ -303,11 +305,52 @@ TEST_F(Catalog, ProtocolsAndSymbologies) {
     EXPECT_STREQ(lbl_sym_name(sym_code128), "Code128");
     EXPECT_STREQ(lbl_sym_name(sym_ean13), "EAN-13");
     EXPECT_STREQ(lbl_sym_name(sym_upca), "UPC-A");
-    EXPECT_STREQ(lbl_sym_name(3), "?");
     EXPECT_STREQ(lbl_sym_zpl_cmd(sym_code128), "^BC");
     EXPECT_STREQ(lbl_sym_zpl_cmd(sym_ean13), "^BE");
     EXPECT_STREQ(lbl_sym_zpl_cmd(sym_upca), "^BU");
-    EXPECT_STREQ(lbl_sym_zpl_cmd(3), "");
+    // The newer symbologies follow, with the ZPL command that prints each.
+    const struct {
+        Symbology sym;
+        const char *id, *name, *zpl;
+    } newer[] = {
+        {sym_qr, "qr", "QR", "^BQ"},       {sym_datamatrix, "datamatrix", "DataMatrix", "^BX"},
+        {sym_ean8, "ean8", "EAN-8", "^B8"}, {sym_upce, "upce", "UPC-E", "^B9"},
+        {sym_itf14, "itf14", "ITF-14", "^B2"},
+    };
+    for (const auto &n : newer) {
+        EXPECT_STREQ(lbl_sym_name(n.sym), n.name);
+        EXPECT_STREQ(lbl_sym_zpl_cmd(n.sym), n.zpl);
+        Symbology parsed = sym_code128;
+        EXPECT_EQ(lbl_sym_parse(n.id, &parsed), st_ok) << n.id;
+        EXPECT_EQ(parsed, n.sym);
+    }
+    EXPECT_STREQ(lbl_sym_name(lbl_sym_count), "?");
+    EXPECT_STREQ(lbl_sym_zpl_cmd(lbl_sym_count), "");
+    Symbology parsed = sym_ean8;
+    for (const char *bad : {"QR", "ean-8", "qr ", "code39"}) EXPECT_EQ(lbl_sym_parse(bad, &parsed), st_invalid) << bad;
+    EXPECT_EQ(parsed, sym_ean8);
+    EXPECT_STREQ(lbl_sym_ids(), "code128|ean13|upca|qr|datamatrix|ean8|upce|itf14");
+}
+
+// The headers that choose the newer symbologies; the older rules still hold
+// for the rest.
+TEST_F(Catalog, NewerSymbologiesFromHeaderWords) {
+    struct Case {
+        const char *header;
+        int symbology;
+    };
+    const Case cases[] = {
+        {"EAN-8", sym_ean8},       {"ean8", sym_ean8},        {"EAN 8", sym_ean8},      {"UPC-E", sym_upce},
+        {"upc_e", sym_upce},       {"ITF-14", sym_itf14},     {"GTIN-14", sym_itf14},   {"gtin14", sym_itf14},
+        {"QR", sym_qr},            {"QR-Code", sym_qr},       {"qr code", sym_qr},      {"URL", sym_qr},
+        {"Link", sym_qr},          {"Website", sym_qr},       {"Webseite", sym_qr},     {"Lien", sym_qr},
+        {"Product URL", sym_qr},   {"Lien produit", sym_qr},  {" url", sym_qr},
+        {"EAN-13", sym_ean13},     {"EAN", sym_ean13},        {"UPC-A", sym_upca},      {"GTIN-12", sym_upca},
+        {"Linked item", -1},       {"Curl", -1},              {"EAN-88", sym_ean13},    {"Barcode", -1},
+    };
+    for (const Case &c : cases) EXPECT_EQ(lbl_sym_for_header_words(c.header), c.symbology) << c.header;
+    // The prefix rule alone is unchanged: EAN-8 begins with EAN.
+    EXPECT_EQ(lbl_sym_for_header("EAN-8"), sym_ean13);
 }
 
 TEST_F(Catalog, SymbologyFromHeader) {
@@ -352,7 +395,8 @@ TEST_F(Catalog, SymbologyFromId) {
 TEST_F(Catalog, HeaderSynonyms) {
     EXPECT_EQ(std::size(name_synonyms), 51u);
     EXPECT_EQ(std::size(price_synonyms), 51u);
-    EXPECT_EQ(std::size(barcode_synonyms), 54u);
+    EXPECT_EQ(std::size(barcode_synonyms), 62u);
+    EXPECT_EQ(std::size(link_synonyms), 12u);
     EXPECT_STREQ(name_synonyms[0], "name");
     EXPECT_STREQ(name_synonyms[7], "\u540d\u79f0");
     EXPECT_STREQ(name_synonyms[21], "d\u00e9signation");

@@ -91,7 +91,9 @@ const char kLayouts[] =
     "price-barcode Price + barcode\n"
     "barcode    Barcode\n"
     "name       Name only\n"
-    "plain      Name and price, one line\n";
+    "plain      Name and price, one line\n"
+    "qr         QR code and name\n"
+    "price-qr   Price + QR code\n";
 
 const char kPrinters[] =
     "zebra-zd230          Zebra ZD230 (203 dpi, ZPL)         203 dpi, zpl, up to 104 mm\n"
@@ -164,7 +166,7 @@ void expect_runs(const Case &c) {
 TEST(Cli, RunsAsAProgram) {
     const std::string u = usage();
     const std::string kVersion = expected_version();
-    ASSERT_EQ(u.size(), 3152u);  // the usage file itself is intact
+    ASSERT_EQ(u.size(), 3195u);  // the usage file itself is intact
     const Case cases[] = {
         {{}, 2, "", u},
         {{"--help"}, 0, u, ""},

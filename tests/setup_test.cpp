@@ -87,7 +87,7 @@ TEST(SetupLabel, Refusals) {
         {"2x1", nullptr, nullptr, "Price", nullptr,
          "tagmint: unknown layout Price (see: tagmint layouts)\n"},
         {"2x1", nullptr, nullptr, "barcode", "EAN13", "tagmint: unknown symbology EAN13\n"},
-        {"2x1", nullptr, nullptr, "price-barcode", "qr", "tagmint: unknown symbology qr\n"},
+        {"2x1", nullptr, nullptr, "price-barcode", "code39", "tagmint: unknown symbology code39\n"},
         // The size is checked before the printer, the printer before the protocol.
         {"big", "nope", "nope", "price", nullptr, "tagmint: unknown size big (see: tagmint sizes)\n"},
         {"2x1", "nope", "nope", "nope", nullptr,
@@ -110,7 +110,7 @@ TEST(SetupLabel, Refusals) {
     }
     // A layout without barcodes never looks at --sym.
     CliOptions o = defaults();
-    o.sym_id = "qr";
+    o.sym_id = "code39";
     Template t;
     Protocol p;
     int ok = 0;

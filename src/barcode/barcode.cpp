@@ -1,5 +1,9 @@
-// Code 128 (sets B and C), EAN-13 and UPC-A into module rows.
+// Code 128 (sets B and C), EAN-13 and UPC-A into module rows by hand; QR
+// Code, DataMatrix, EAN-8, UPC-E and ITF-14 through libzint, whose module
+// matrix is copied into the same pattern with the quiet zones around it.
 #include "barcode/barcode.h"
+
+#include <zint.h>
 
 #include <climits>
 #include <cstdio>
@@ -166,9 +170,140 @@ Status encode_ean(Symbology symbology, const char *value, BarcodePattern *out) {
     return st_ok;
 }
 
-// Messages spell Code 128 with a space; the others by their catalogue name.
+// Messages spell Code 128 with a space and QR code in words; the others by
+// their catalogue name.
 const char *symbology_name(Symbology symbology) {
-    return symbology == sym_code128 ? "Code 128" : lbl_sym_name(symbology);
+    if (symbology == sym_code128) return "Code 128";
+    if (symbology == sym_qr) return "QR code";
+    return lbl_sym_name(symbology);
+}
+
+// ---------------------------------------------------------------------------
+// The symbologies libzint draws
+
+constexpr int32_t qr_quiet = 4;         // modules each side
+constexpr int32_t datamatrix_quiet = 2; // twice the one module the symbology asks
+constexpr int32_t ean8_quiet = 7;
+constexpr int32_t upce_quiet_left = 9;
+constexpr int32_t upce_quiet_right = 7;
+constexpr int32_t itf14_quiet = 10;
+constexpr int32_t itf14_bearer = 3;
+
+// The digit symbologies: digits with the check digit, and where the guard
+// bars are in the symbol (without its quiet zone).
+struct DigitCode {
+    Symbology symbology;
+    int32_t full; // digits with the check digit
+    int zint_type;
+    int32_t quiet_left, quiet_right;
+    int32_t guard_count;
+    BarcodeGuard guards[3];
+};
+constexpr DigitCode digit_codes[] = {
+    {sym_ean8, 8, BARCODE_EANX, ean8_quiet, ean8_quiet, 3, {{0, 3}, {31, 36}, {64, 67}}},
+    {sym_upce, 8, BARCODE_UPCE, upce_quiet_left, upce_quiet_right, 2, {{0, 3}, {45, 51}, {0, 0}}},
+    {sym_itf14, 14, BARCODE_ITF14, itf14_quiet, itf14_quiet, 0, {{0, 0}, {0, 0}, {0, 0}}},
+};
+
+const DigitCode *digit_code(Symbology symbology) {
+    for (const DigitCode &d : digit_codes)
+        if (d.symbology == symbology) return &d;
+    return nullptr;
+}
+
+// One libzint symbol, released with the scope.
+struct ZintSymbol {
+    zint_symbol *s = ZBarcode_Create();
+    ZintSymbol() = default;
+    ZintSymbol(const ZintSymbol &) = delete;
+    ZintSymbol &operator=(const ZintSymbol &) = delete;
+    ~ZintSymbol() {
+        if (s) ZBarcode_Delete(s);
+    }
+};
+
+bool zint_dark(const zint_symbol *s, int row, int column) {
+    return (s->encoded_data[row][column >> 3] >> (column & 7)) & 1;
+}
+
+// Encodes n bytes with libzint: st_range for a value too long for the
+// symbology's largest symbol, st_invalid for one it refuses otherwise.
+Status zint_encode(zint_symbol *s, int type, const char *data, size_t n) {
+    if (!s) return out_of_memory;
+    if (n > 4096) return st_range;
+    s->symbology = type;
+    s->input_mode = DATA_MODE;
+    if (type == BARCODE_QRCODE) {
+        s->option_1 = 2; // error correction M
+    } else if (type == BARCODE_DATAMATRIX) {
+        s->option_3 = DM_SQUARE;
+    }
+    const int err = ZBarcode_Encode(s, reinterpret_cast<const unsigned char *>(data), static_cast<int>(n));
+    if (err == ZINT_ERROR_TOO_LONG) return st_range;
+    if (err == ZINT_ERROR_MEMORY) return out_of_memory;
+    if (err >= ZINT_ERROR) return st_invalid;
+    return st_ok;
+}
+
+// A QR Code or DataMatrix symbol of the first n bytes of value.
+Status encode_2d(Symbology symbology, const char *value, size_t n, BarcodePattern *out) {
+    if (n == 0) return st_invalid;
+    ZintSymbol z;
+    const Status st = zint_encode(z.s, symbology == sym_qr ? BARCODE_QRCODE : BARCODE_DATAMATRIX, value, n);
+    if (st != st_ok) return st;
+    const int32_t q = symbology == sym_qr ? qr_quiet : datamatrix_quiet;
+    const int32_t w = z.s->width + 2 * q, h = z.s->rows + 2 * q;
+    if (w > barcode_max_matrix || h > barcode_max_matrix) return st_range;
+    for (int r = 0; r < z.s->rows; r++)
+        for (int c = 0; c < z.s->width; c++)
+            out->matrix[(r + q) * w + c + q] = zint_dark(z.s, r, c) ? 1 : 0;
+    out->module_count = w;
+    out->rows = h;
+    out->quiet_left = q;
+    return st_ok;
+}
+
+// UPC-E, EAN-8 and ITF-14: the check digit the first full - 1 digits give.
+int digit_code_check(const DigitCode &d, const char *value) {
+    char first[16];
+    if (d.symbology == sym_upce) {
+        char expanded[12];
+        if (upce_expand(value, expanded) != st_ok) return -1;
+        return gs1_check_digit(expanded);
+    }
+    std::memcpy(first, value, static_cast<size_t>(d.full - 1));
+    first[d.full - 1] = '\0';
+    return gs1_check_digit(first);
+}
+
+Status encode_digits(const DigitCode &d, const char *value, BarcodePattern *out) {
+    const size_t n = strlen(value);
+    if (n != static_cast<size_t>(d.full) && n != static_cast<size_t>(d.full - 1)) return st_invalid;
+    for (size_t i = 0; i < n; i++)
+        if (!is_digit(static_cast<unsigned char>(value[i]))) return st_invalid;
+    if (d.symbology == sym_upce && value[0] != '0' && value[0] != '1') return st_invalid;
+    const int check = digit_code_check(d, value);
+    if (check < 0) return st_invalid;
+    if (n == static_cast<size_t>(d.full) && value[d.full - 1] - '0' != check) return st_invalid;
+
+    // libzint appends the check digit to the digits before it.
+    ZintSymbol z;
+    const Status st = zint_encode(z.s, d.zint_type, value, static_cast<size_t>(d.full - 1));
+    if (st != st_ok) return st;
+    const int32_t count = d.quiet_left + z.s->width + d.quiet_right;
+    if (z.s->rows < 1 || count > barcode_max_modules) return st_range;
+    for (int c = 0; c < z.s->width; c++) out->modules[d.quiet_left + c] = zint_dark(z.s, 0, c) ? 1 : 0;
+    out->module_count = count;
+    out->quiet_left = d.quiet_left;
+    out->guard_count = d.guard_count;
+    for (int32_t g = 0; g < d.guard_count; g++)
+        out->guards[g] = {d.guards[g].first + d.quiet_left, d.guards[g].end + d.quiet_left};
+    out->bearer = d.symbology == sym_itf14 ? itf14_bearer : 0;
+    char digits[16];
+    std::memcpy(digits, value, static_cast<size_t>(d.full - 1));
+    digits[d.full - 1] = static_cast<char>('0' + check);
+    set_text(out, digits, static_cast<size_t>(d.full));
+    return st_ok;
 }
 
 bool is_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -261,6 +396,11 @@ Status barcode_encode(Symbology symbology, const char *value, BarcodePattern *ou
     case sym_code128: st = encode_code128(value, out); break;
     case sym_ean13:
     case sym_upca: st = encode_ean(symbology, value, out); break;
+    case sym_qr:
+    case sym_datamatrix: st = encode_2d(symbology, value, strlen(value), out); break;
+    case sym_ean8:
+    case sym_upce:
+    case sym_itf14: st = encode_digits(*digit_code(symbology), value, out); break;
     default: return st_invalid;
     }
     if (st != st_ok) memset(out, 0, sizeof *out);
@@ -298,6 +438,35 @@ Status barcode_message(Symbology symbology, const char *value, char *buf, size_t
         }
         return st;
     }
+    if (const DigitCode *d = digit_code(symbology)) {
+        const int n = value_length(value);
+        for (int i = 0; i < n; i++) {
+            if (!is_digit(static_cast<unsigned char>(value[i]))) {
+                snprintf(buf, size, lbl_text(msg_bc_digits), name);
+                return st;
+            }
+        }
+        if (n != d->full && n != d->full - 1) {
+            snprintf(buf, size, lbl_text(msg_bc_length), name, d->full - 1, d->full, n);
+        } else if (symbology == sym_upce && value[0] != '0' && value[0] != '1') {
+            snprintf(buf, size, lbl_text(msg_bc_upce_system), value[0]);
+        } else if (n == d->full) {
+            snprintf(buf, size, lbl_text(msg_bc_check), name, digit_code_check(*d, value), value[n - 1] - '0');
+        } else {
+            snprintf(buf, size, "%s", lbl_status_str(st));
+        }
+        return st;
+    }
+    if (barcode_is_2d(symbology)) {
+        if (st == st_range) {
+            snprintf(buf, size, lbl_text(msg_bc_2d_too_long), name,
+                     static_cast<int>(barcode_2d_fit(symbology, value, barcode_max_matrix, nullptr)),
+                     static_cast<int>(barcode_char_count(value)));
+        } else {
+            snprintf(buf, size, "%s", lbl_status_str(st));
+        }
+        return st;
+    }
     snprintf(buf, size, lbl_text(st == st_range ? msg_bc_too_long : msg_bc_ascii), name);
     return st;
 }
@@ -318,7 +487,7 @@ Status barcode_encode_cell(Symbology symbology, const char *cell, BarcodePattern
     }
     while (n > 0 && is_space(static_cast<unsigned char>(from[n - 1]))) n--;
 
-    const bool digits_only = symbology == sym_ean13 || symbology == sym_upca;
+    const bool digits_only = symbology == sym_ean13 || symbology == sym_upca || digit_code(symbology);
     if (scientific(from, n)) {
         std::memset(out, 0, sizeof *out);
         if (say) {
@@ -327,7 +496,7 @@ Status barcode_encode_cell(Symbology symbology, const char *cell, BarcodePattern
         }
         return st_invalid;
     }
-    // Trimmed EAN-13 and UPC-A digits; a longer text is refused by the
+    // Trimmed EAN/UPC and ITF-14 digits; a longer text is refused by the
     // encoder whatever its spaces, so it goes there as written.
     char trimmed[64];
     const char *value = cell;
@@ -402,4 +571,71 @@ int gs1_check_digit(const char *digits) {
         sum = (sum + (i % 2 == 0 ? 3 : 1) * (c - '0')) % 10;
     }
     return (10 - sum) % 10;
+}
+
+bool barcode_is_2d(Symbology symbology) { return symbology == sym_qr || symbology == sym_datamatrix; }
+
+Status upce_expand(const char *upce, char out[12]) {
+    if (!upce || !out) return st_invalid;
+    const size_t n = strlen(upce);
+    if (n != 7 && n != 8) return st_invalid;
+    for (size_t i = 0; i < n; i++)
+        if (!is_digit(static_cast<unsigned char>(upce[i]))) return st_invalid;
+    if (upce[0] != '0' && upce[0] != '1') return st_invalid;
+    // Number system, then the six digits d1..d6; the last says where the
+    // manufacturer's number ends and how many zeros were left out.
+    const char *d = upce + 1;
+    char e[12];
+    e[0] = upce[0];
+    switch (d[5]) {
+    case '0':
+    case '1':
+    case '2': snprintf(e + 1, sizeof e - 1, "%c%c%c0000%c%c%c", d[0], d[1], d[5], d[2], d[3], d[4]); break;
+    case '3': snprintf(e + 1, sizeof e - 1, "%c%c%c00000%c%c", d[0], d[1], d[2], d[3], d[4]); break;
+    case '4': snprintf(e + 1, sizeof e - 1, "%c%c%c%c00000%c", d[0], d[1], d[2], d[3], d[4]); break;
+    default: snprintf(e + 1, sizeof e - 1, "%c%c%c%c%c0000%c", d[0], d[1], d[2], d[3], d[4], d[5]); break;
+    }
+    std::memcpy(out, e, 12);
+    return st_ok;
+}
+
+int32_t barcode_char_count(const char *value) {
+    if (!value) return 0;
+    int32_t count = 0;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(value); *p; p++)
+        if ((*p & 0xC0) != 0x80) count++;
+    return count;
+}
+
+int32_t barcode_2d_fit(Symbology symbology, const char *value, int32_t max_side, int32_t *bytes) {
+    if (bytes) *bytes = 0;
+    if (!value || !barcode_is_2d(symbology)) return 0;
+    // Byte offset after each character.
+    const size_t n = strlen(value);
+    auto end_of = [&](int32_t chars) {
+        size_t at = 0;
+        for (int32_t k = 0; k < chars && at < n; k++) {
+            at++;
+            while (at < n && (static_cast<unsigned char>(value[at]) & 0xC0) == 0x80) at++;
+        }
+        return at;
+    };
+    auto fits = [&](int32_t chars) {
+        BarcodePattern scratch;
+        std::memset(&scratch, 0, sizeof scratch);
+        return encode_2d(symbology, value, end_of(chars), &scratch) == st_ok && scratch.module_count <= max_side &&
+               scratch.rows <= max_side;
+    };
+    // The longest prefix that fits, by halving: a longer prefix never needs
+    // a smaller symbol.
+    int32_t lo = 0, hi = barcode_char_count(value);
+    while (lo < hi) {
+        const int32_t mid = lo + (hi - lo + 1) / 2;
+        if (fits(mid))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    if (bytes) *bytes = static_cast<int32_t>(end_of(lo));
+    return lo;
 }

@@ -1,4 +1,6 @@
-// Barcode encoders: Code 128 (code sets B and C only), EAN-13 and UPC-A.
+// Barcode encoders: Code 128 (code sets B and C only), EAN-13 and UPC-A by
+// hand; QR Code, DataMatrix, EAN-8, UPC-E and ITF-14 through libzint, whose
+// module matrix is copied into the same pattern record.
 //
 // One entry point turns a value into a row of modules with its quiet zones,
 // guard ranges and human-readable text; another explains a refusal in the
@@ -21,6 +23,9 @@ struct BarcodeGuard {
 
 constexpr int barcode_max_modules = 512;
 constexpr int code128_max_symbols = 191;
+// Side of the largest two-dimensional symbol with its quiet zones: QR Code
+// version 40 (177 modules) and four quiet modules each side.
+constexpr int barcode_max_matrix = 185;
 
 // An encoded symbol. Filled by barcode_encode, owned by the caller (usually
 // on its stack). A failed encode leaves it all zero.
@@ -32,12 +37,30 @@ struct BarcodePattern {
     BarcodeGuard guards[3];
     int32_t text_length;                  // length of text
     char text[32];                        // human-readable text, NUL-terminated
+    // Two-dimensional symbols (QR Code, DataMatrix): the matrix's rows, quiet
+    // zones included, module_count being its columns and quiet_left the
+    // quiet modules on every side; 0 for a row of bars.
+    int32_t rows;
+    // ITF-14: thickness in modules of the bearer bars above and below the
+    // bars (across the whole symbol, quiet zones included); else 0.
+    int32_t bearer;
+    // Two-dimensional symbols: rows x module_count, row-major, 1 = dark.
+    uint8_t matrix[barcode_max_matrix * barcode_max_matrix];
 };
 
+// Whether the symbology is two-dimensional (QR Code, DataMatrix).
+bool barcode_is_2d(Symbology symbology);
+
 // st_ok and a filled pattern; st_invalid for a null value or pattern (nothing
-// touched), a symbology outside 0..2 (pattern zeroed) or a value the
+// touched), an unknown symbology (pattern zeroed) or a value the
 // symbology refuses; st_range for a Code 128 value that needs too many
-// symbols or more modules than the pattern holds.
+// symbols or more modules than the pattern holds, and for a QR Code or
+// DataMatrix value longer than the largest symbol holds. QR Code is model 2
+// at error correction M, DataMatrix ECC 200 in a square symbol; both take
+// the value's bytes as they are (UTF-8 stays UTF-8). EAN-8 (7 or 8 digits),
+// UPC-E (number system 0 or 1 and six digits, then the optional check digit)
+// and ITF-14 (13 or 14 digits) get their check digit appended or verified,
+// never corrected.
 Status barcode_encode(Symbology symbology, const char *value, BarcodePattern *out);
 
 // Encodes into a scratch pattern and returns the same Status as
@@ -65,3 +88,18 @@ Status barcode_encode_cell(Symbology symbology, const char *cell, BarcodePattern
 // the Code 128 encoder; st_range when the text and its NUL do not fit the
 // buffer.
 Status lbl_code128_zpl_data(const char *value, char *buf, size_t size);
+
+// The UPC-A number a UPC-E number stands for: 7 or 8 digits (number system 0
+// or 1, six digits, optional check digit) into the 11 digits before the
+// UPC-A check digit, NUL-terminated in out[12]: st_ok, or st_invalid (out
+// untouched) for any other value.
+Status upce_expand(const char *upce, char out[12]);
+
+// The longest leading part of value, in whole UTF-8 characters, that the
+// two-dimensional symbology encodes in a symbol of at most max_side modules
+// a side (quiet zones included): the number of characters, and in *bytes
+// (optional) its length. 0 when not even one character fits.
+int32_t barcode_2d_fit(Symbology symbology, const char *value, int32_t max_side, int32_t *bytes);
+
+// Characters (UTF-8 code points; a stray byte counts as one) of a value.
+int32_t barcode_char_count(const char *value);

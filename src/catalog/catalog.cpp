@@ -96,11 +96,16 @@ const LayoutEntry layout_table[] = {
     {"barcode", msg_layout_barcode},
     {"name", msg_layout_name},
     {"plain", msg_layout_plain},
+    {"qr", msg_layout_qr},
+    {"price-qr", msg_layout_price_qr},
 };
 
-const char *const sym_names[] = {"Code128", "EAN-13", "UPC-A"};
-const char *const sym_zpl_cmds[] = {"^BC", "^BE", "^BU"};
-const char *const sym_ids[] = {"code128", "ean13", "upca"};  // as --sym takes them
+const char *const sym_names[] = {"Code128", "EAN-13", "UPC-A", "QR", "DataMatrix", "EAN-8", "UPC-E", "ITF-14"};
+const char *const sym_zpl_cmds[] = {"^BC", "^BE", "^BU", "^BQ", "^BX", "^B8", "^B9", "^B2"};
+// As --sym takes them, in the order of the enumeration.
+const char *const sym_ids[] = {"code128", "ean13", "upca", "qr", "datamatrix", "ean8", "upce", "itf14"};
+static_assert(std::size(sym_names) == lbl_sym_count && std::size(sym_zpl_cmds) == lbl_sym_count &&
+              std::size(sym_ids) == lbl_sym_count);
 
 struct HeaderPrefix {
     const char *prefix;  // lower case
@@ -111,6 +116,16 @@ const HeaderPrefix header_prefixes[] = {
     {"upca", sym_upca},
     {"upc", sym_upca},
 };
+
+// Headers (folded to lower case, without spaces, '-' and '_') that name one
+// of the newer symbologies outright; the qr words also count as a word of a
+// longer header.
+const HeaderPrefix header_names[] = {
+    {"ean8", sym_ean8},     {"upce", sym_upce},       {"itf14", sym_itf14},     {"gtin14", sym_itf14},
+    {"qrcode", sym_qr},     {"qr", sym_qr},           {"url", sym_qr},          {"link", sym_qr},
+    {"website", sym_qr},    {"webseite", sym_qr},     {"lien", sym_qr},
+};
+constexpr size_t header_qr_words_from = 4;
 
 template <typename Row, size_t N>
 const Row *find_by_id(const Row (&table)[N], const char *id) {
@@ -170,8 +185,15 @@ const char *const barcode_synonyms[barcode_synonyms_count] = {
     "barcode number", "bar code", "code ean", "code upc", "code-barres ean", "code barres",
     "gencode", "商品条码", "条码号", "国际条码", "barcode (ean)", "barcode (ean-13)", "barcode (upc)",
     "ean barcode", "upc barcode",
+    // the newer symbologies by name
+    "ean-8", "ean8", "upc-e", "upce", "itf-14", "itf14", "gtin-14", "gtin14",
     // fallbacks: codes that are not barcodes, printed as Code 128
     "sku", "variant sku", "code", "编码", "商品编码", "货号",
+};
+
+const char *const link_synonyms[link_synonyms_count] = {
+    "qr", "qr-code", "qr code", "qrcode", "url", "link", "website", "webseite", "lien",
+    "product url", "product link", "site web",
 };
 
 int lbl_sizes_count() { return static_cast<int>(std::size(size_table)); }
@@ -317,6 +339,8 @@ Status lbl_sym_parse(const char *id, Symbology *out) {
     return st_invalid;
 }
 
+const char *lbl_sym_ids() { return "code128|ean13|upca|qr|datamatrix|ean8|upce|itf14"; }
+
 int lbl_sym_for_header(const char *header) {
     if (!header) return -1;
     const auto *h = reinterpret_cast<const unsigned char *>(header);
@@ -331,10 +355,57 @@ int lbl_sym_for_header(const char *header) {
     return -1;
 }
 
+namespace {
+
+// The header's letters and digits, folded, without spaces, '-' and '_';
+// false when anything else is in it or it is too long to be a name.
+bool squeezed(const char *header, char *out, size_t size) {
+    size_t n = 0;
+    for (const auto *p = reinterpret_cast<const unsigned char *>(header); *p; ++p) {
+        if (*p == ' ' || *p == '-' || *p == '_') continue;
+        if (!is_letter(*p) && !(*p >= '0' && *p <= '9')) return false;
+        if (n + 1 >= size) return false;
+        out[n++] = static_cast<char>(ascii_lower(*p));
+    }
+    out[n] = '\0';
+    return n > 0;
+}
+
+// The symbology one of the newer symbologies' header names, or -1.
+int newer_symbology(const char *header) {
+    char name[16];
+    if (squeezed(header, name, sizeof name)) {
+        for (const HeaderPrefix &h : header_names)
+            if (std::strcmp(name, h.prefix) == 0) return static_cast<int>(h.symbology);
+    }
+    // A qr word among the header's words ("Product URL", "Lien produit").
+    const auto *p = reinterpret_cast<const unsigned char *>(header);
+    while (*p) {
+        while (*p && !is_letter(*p)) ++p;
+        char word[16];
+        size_t n = 0;
+        bool long_word = false;
+        while (is_letter(*p)) {
+            if (n + 1 < sizeof word) word[n++] = static_cast<char>(ascii_lower(*p));
+            else long_word = true;
+            ++p;
+        }
+        word[n] = '\0';
+        if (n == 0 || long_word) continue;
+        for (size_t i = header_qr_words_from; i < std::size(header_names); ++i)
+            if (std::strcmp(word, header_names[i].prefix) == 0) return static_cast<int>(sym_qr);
+    }
+    return -1;
+}
+
+}  // namespace
+
 int lbl_sym_for_header_words(const char *header) {
     if (!header) return -1;
     while (*header == ' ') ++header;
-    int sym = lbl_sym_for_header(header);
+    int sym = newer_symbology(header);
+    if (sym >= 0) return sym;
+    sym = lbl_sym_for_header(header);
     if (sym >= 0) return sym;
     static const HeaderPrefix words[] = {
         {"ean", sym_ean13}, {"ean13", sym_ean13}, {"gtin13", sym_ean13}, {"jan", sym_ean13},

@@ -24,6 +24,11 @@ enum Symbology : uint32_t {
     sym_code128 = 0,
     sym_ean13 = 1,
     sym_upca = 2,
+    sym_qr = 3,         // QR Code model 2
+    sym_datamatrix = 4, // DataMatrix ECC 200
+    sym_ean8 = 5,
+    sym_upce = 6,
+    sym_itf14 = 7,
 };
 
 // Which stock a label size belongs to; `tagmint sizes` lists them grouped
@@ -35,6 +40,12 @@ enum SizeKind : int32_t {
     size_kind_dymo = 3,       // DYMO LabelWriter labels by part number
     size_kind_custom = 4,     // --size WxH with a unit
 };
+
+// Number of symbologies (the enumerators above run 0 .. this - 1).
+constexpr uint32_t lbl_sym_count = 8;
+
+// The ids lbl_sym_parse takes, joined by '|', for usage and refusal texts.
+const char *lbl_sym_ids();
 
 struct LabelSize {
     const char *id;
@@ -102,12 +113,14 @@ const char *lbl_layout_id_at(uint32_t index);
 // Layout description in the current language; null when index > 4.
 const char *lbl_layout_name_at(uint32_t index);
 
-// Symbologies: "Code128", "EAN-13", "UPC-A" and "^BC", "^BE", "^BU";
-// "?" and "" for other values.
+// Symbologies: "Code128", "EAN-13", "UPC-A", "QR", "DataMatrix", "EAN-8",
+// "UPC-E", "ITF-14" and "^BC", "^BE", "^BU", "^BQ", "^BX", "^B8", "^B9",
+// "^B2"; "?" and "" for other values.
 const char *lbl_sym_name(uint32_t symbology);
 const char *lbl_sym_zpl_cmd(uint32_t symbology);
-// st_ok and *out set for the ids "code128", "ean13" and "upca" (exact,
-// case-sensitive); st_invalid and nothing written for any other text or null.
+// st_ok and *out set for the ids "code128", "ean13", "upca", "qr",
+// "datamatrix", "ean8", "upce" and "itf14" (exact, case-sensitive);
+// st_invalid and nothing written for any other text or null.
 Status lbl_sym_parse(const char *id, Symbology *out);
 // The symbology a barcode column's header implies (EAN..., UPC..., UPCA...),
 // or -1.
@@ -115,7 +128,11 @@ int lbl_sym_for_header(const char *header);
 // The same, read more widely for headers that the loose column match or a
 // column option found: the header without surrounding spaces first, then
 // its words, so "Code EAN", "Barcode (EAN)" and "GTIN-13" give ean13, and
-// "Code UPC" and "GTIN-12" give upca. A bare GTIN says neither, -1.
+// "Code UPC" and "GTIN-12" give upca. A bare GTIN says neither, -1. Before
+// that, the headers of the newer symbologies, compared without case, spaces,
+// '-' and '_': EAN-8/EAN8 give ean8, UPC-E upce, ITF-14/GTIN-14 itf14, and
+// QR, QR-Code, URL, Link, Website, Webseite, Lien (also as a word of a
+// longer header: "Product URL") give qr.
 int lbl_sym_for_header_words(const char *header);
 
 // Column header synonyms, lower case, searched in this order. The last
@@ -123,9 +140,13 @@ int lbl_sym_for_header_words(const char *header);
 // or an internal code), from the index given below.
 constexpr int name_synonyms_count = 51;
 constexpr int price_synonyms_count = 51;
-constexpr int barcode_synonyms_count = 54;
+constexpr int barcode_synonyms_count = 62;
+constexpr int link_synonyms_count = 12;
 constexpr int name_synonyms_fallback = 50;
-constexpr int barcode_synonyms_fallback = 48;
+constexpr int barcode_synonyms_fallback = 56;
 extern const char *const name_synonyms[name_synonyms_count];
 extern const char *const price_synonyms[price_synonyms_count];
 extern const char *const barcode_synonyms[barcode_synonyms_count];
+// Headers of a column of links or QR contents, for the code of the qr and
+// price-qr layouts.
+extern const char *const link_synonyms[link_synonyms_count];

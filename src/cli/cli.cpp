@@ -102,7 +102,8 @@ const OptionSpec option_table[] = {
      .help = "print every row N times, 1 to 500 (ignored with --quantity-column)"},
     {.name = "--sym", .kind = opt_text, .text = &CliOptions::sym_id,
      .section = usage_shared, .rank = 10, .value_name = "ID",
-     .help = "code128 | ean13 | upca; overrides the layout's choice"},
+     .help = "code128 | ean13 | upca | qr | datamatrix | ean8 | upce |\n"
+             "itf14; overrides the layout's choice"},
     {.name = "--dry-run", .kind = opt_dry_run, .text = &CliOptions::out_path,
      .section = usage_shared, .rank = 12, .value_name = "FILE",
      .help = "write the job bytes instead of printing"},
@@ -163,7 +164,7 @@ const char usage_commands[] =
     "  tagmint print    --csv FILE --to socket://HOST[:PORT]|DEVICE [--force]\n"
     "  tagmint status   --to socket://HOST[:PORT] --proto zpl|tspl\n"
     "  tagmint check    --csv FILE\n"
-    "  tagmint barcode  --sym code128|ean13|upca VALUE [--out FILE.png]\n"
+    "  tagmint barcode  --sym ID VALUE [--out FILE.png]\n"
     "  tagmint sizes | printers | layouts\n"
     "  tagmint version\n";
 const char *const usage_headings[] = {nullptr, "\nShared options\n", "\nReading the file\n"};

@@ -202,6 +202,11 @@ Status setup(const CliOptions *opts, Template *t, const Table *table, Protocol *
         lbl_template_init(t, size->description, dpi, size->width_mm, height);
         lbl_template_apply_mapping(t, layout_id, &map);
     }
+    char refusal[320];
+    if (lbl_layout_refusal(t, layout_id, refusal, sizeof refusal) != st_ok) {
+        std::fprintf(stderr, "tagmint: %s\n", refusal);
+        return st_invalid;
+    }
 
     for (int i = 0; i < t->object_count; ++i) {
         TemplateObject *o = &t->objects[i];
@@ -301,7 +306,10 @@ void report_columns(const CliOptions *opts, const Template *t, const Table *tabl
             std::printf("pick one with %s\n", o->option);
             continue;
         }
-        const int32_t source = o && have_map ? (map.*(o->match)).source : column_exact;
+        ColumnMatch found = o && have_map ? map.*(o->match) : ColumnMatch{column, column_exact};
+        // The qr layouts read their code from the link column when there is one.
+        if (have_map && found.column != column && map.link.column == column) found = map.link;
+        const int32_t source = found.source;
         if (source == column_exact) {
             std::printf("  %-8s <- %s\n", name, table->header[column]);
             continue;

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "barcode/barcode.h"
 #include "printer/row_walk.h"
+#include "render/font.h"
+#include "render/render.h"
 #include "render/template.h"
 #include "sheet/table.h"
 
@@ -31,6 +34,97 @@ Status put_bitmap(const Bitmap &bm, ByteBuffer *out) {
     return st_ok;
 }
 
+// The printer draws QR Code and DataMatrix itself, and EAN-8, UPC-E of
+// number system 0 and ITF-14 when they are not turned; every other object is
+// drawn into the label picture.
+bool printer_draws(const TemplateObject &o, const BarcodePattern &p, const BarcodeGeometry &g) {
+    if (o.kind != kind_barcode) return false;
+    if (p.rows > 0) return true;
+    if (g.rotation != 0) return false;
+    return o.symbology == sym_ean8 || o.symbology == sym_itf14 || (o.symbology == sym_upce && p.text[0] == '0');
+}
+
+// A quoted TSPL string: '"' as \["], carriage return and line feed as \[R]
+// and \[L], so the value never ends the string or the command line.
+bool put_quoted(ByteBuffer *out, const char *value) {
+    if (!lbl_buf_put(out, "\"", 1)) return false;
+    for (const char *p = value; *p; ++p) {
+        const char *piece = *p == '"' ? "\\[\"]" : *p == '\r' ? "\\[R]" : *p == '\n' ? "\\[L]" : nullptr;
+        if (!(piece ? lbl_buf_put(out, piece, std::strlen(piece)) : lbl_buf_put(out, p, 1))) return false;
+    }
+    return lbl_buf_put(out, "\"", 1);
+}
+
+// The printer's command for one code, at the renderer's place and module.
+bool put_code(ByteBuffer *out, const TemplateObject &o, const char *value, const BarcodePattern &p,
+              const BarcodeGeometry &g) {
+    const int32_t m = g.module;
+    if (p.rows > 0) {
+        const int32_t q = p.quiet_left * m;
+        bool ok;
+        if (o.symbology == sym_qr) {
+            ok = lbl_buf_printf(out, "QRCODE %d,%d,M,%d,A,0,M2,S7,", g.x + q, g.y + q, m);
+        } else {
+            ok = lbl_buf_printf(out, "DMATRIX %d,%d,%d,%d,x%d,%d,%d,", g.x + q, g.y + q, g.length - 2 * q,
+                                g.depth - 2 * q, m, p.rows - 2 * p.quiet_left, p.module_count - 2 * p.quiet_left);
+        }
+        return ok && put_quoted(out, value) && lbl_buf_put(out, "\r\n", 2);
+    }
+    // EAN-8 and UPC-E from the first bar, ITF-14 after its quiet zone and top
+    // bearer bar; the printer adds the check digit, and the human-readable
+    // line is in the picture, where the preview has it.
+    const bool itf = o.symbology == sym_itf14;
+    const int32_t x = g.x + p.quiet_left * m;
+    const int32_t y = g.y + g.bearer;
+    const char *type = o.symbology == sym_ean8 ? "EAN8" : o.symbology == sym_upce ? "UPCE" : "ITF14";
+    const int digits = o.symbology == sym_ean8 ? 7 : o.symbology == sym_upce ? 7 : 13;
+    bool ok = lbl_buf_printf(out, "BARCODE %d,%d,\"%s\",%d,0,0,%d,%d,\"%.*s\"\r\n", x, y, type,
+                             g.bar_height + g.guard, m, itf ? 3 * m : m, digits, p.text);
+    if (itf && g.bearer > 0) {
+        ok = ok && lbl_buf_printf(out, "BAR %d,%d,%d,%d\r\nBAR %d,%d,%d,%d\r\n", g.x, g.y, g.length, g.bearer, g.x,
+                                  g.y + g.bearer + g.bar_height, g.length, g.bearer);
+    }
+    return ok;
+}
+
+// The template the picture is drawn from: the codes the printer draws are
+// taken out, and for a one-dimensional one its human-readable line goes in
+// as a text where the renderer puts it.
+void picture_template(const Template *t, const Table *table, int32_t row, Template *pic, bool *any) {
+    *pic = *t;
+    pic->object_count = 0;
+    *any = false;
+    const int32_t w = lbl_template_width_dots(t), h = lbl_template_height_dots(t);
+    for (int32_t i = 0; i < t->object_count && i < lbl_template_max_objects; ++i) {
+        const TemplateObject &o = t->objects[i];
+        BarcodePattern p;
+        BarcodeGeometry g;
+        const bool drawn_by_printer =
+            o.kind == kind_barcode &&
+            barcode_encode_cell(static_cast<Symbology>(o.symbology), lbl_object_text(&o, table, row), &p, nullptr,
+                                0) == st_ok &&
+            lbl_barcode_geometry(t, &o, &p, w, h, &g) == st_ok && printer_draws(o, p, g);
+        if (!drawn_by_printer) {
+            pic->objects[pic->object_count++] = o;
+            continue;
+        }
+        *any = true;
+        if (g.text_height <= 0) continue;
+        TemplateObject &text = pic->objects[pic->object_count++];
+        text = TemplateObject{};
+        text.kind = kind_text;
+        const float mm_per_dot = 25.4f / static_cast<float>(t->dpi);
+        const int32_t tw = lbl_text_width(p.text, g.text_px);
+        text.x_mm = static_cast<float>(g.x + std::max((g.length - tw) / 2, 0)) * mm_per_dot;
+        text.y_mm = static_cast<float>(g.y + 2 * g.bearer + g.bar_height + g.guard) * mm_per_dot;
+        text.width_mm = static_cast<float>(tw + 1) * mm_per_dot;
+        text.size_mm = static_cast<float>(g.text_px) * mm_per_dot;
+        text.max_lines = 1;
+        text.column = -1;
+        std::snprintf(text.text, sizeof text.text, "%s", p.text);
+    }
+}
+
 }  // namespace
 
 Status lbl_tspl_write(const Template *t, const Table *table, int32_t first, int32_t count,
@@ -51,13 +145,38 @@ Status lbl_tspl_write(const Template *t, const Table *table, int32_t first, int3
     }
     const size_t head_len = std::strlen(head);
 
-    return job_each_picture(t, table, first, count, opts, [&](const Bitmap &bm, int32_t n) {
+    const int32_t w = lbl_template_width_dots(t), h = lbl_template_height_dots(t);
+    return job_each_row(table, first, count, opts, [&](int32_t row, int32_t n) {
+        // The row as the preview draws it must render, whatever the printer
+        // then draws itself.
+        Bitmap bm;
+        Status st = lbl_render_row(t, table, row, &bm);
+        if (st != st_ok) return st;
+        Template pic;
+        bool commands = false;
+        picture_template(t, table, row, &pic, &commands);
+        if (commands) {
+            lbl_bitmap_free(&bm);
+            st = lbl_render_row(&pic, table, row, &bm);
+            if (st != st_ok) return st;
+        }
         char print[32];
         std::snprintf(print, sizeof print, "PRINT %d,1\n", n);
-        if (!lbl_buf_put(out, head, head_len)) return out_of_memory;
-        const Status st = put_bitmap(bm, out);
+        st = lbl_buf_put(out, head, head_len) ? put_bitmap(bm, out) : out_of_memory;
+        lbl_bitmap_free(&bm);
         if (st != st_ok) return st;
-        return lbl_buf_put(out, "\r\n", 2) && lbl_buf_put(out, print, std::strlen(print)) ? st_ok
-                                                                                       : out_of_memory;
+        if (!lbl_buf_put(out, "\r\n", 2)) return out_of_memory;
+        for (int32_t i = 0; commands && i < t->object_count && i < lbl_template_max_objects; ++i) {
+            const TemplateObject &o = t->objects[i];
+            if (o.kind != kind_barcode) continue;
+            const char *value = lbl_object_text(&o, table, row);
+            BarcodePattern p;
+            BarcodeGeometry g;
+            if (barcode_encode_cell(static_cast<Symbology>(o.symbology), value, &p, nullptr, 0) != st_ok ||
+                lbl_barcode_geometry(t, &o, &p, w, h, &g) != st_ok || !printer_draws(o, p, g))
+                continue;
+            if (!put_code(out, o, value, p, g)) return out_of_memory;
+        }
+        return lbl_buf_put(out, print, std::strlen(print)) ? st_ok : out_of_memory;
     });
 }

@@ -80,6 +80,135 @@ Status write_rule(const Template *t, const TemplateObject *o, ByteBuffer *out) {
                                                                                   : out_of_memory;
 }
 
+// A rectangle (u, v, w, h) of an unturned barcode block placed on the
+// label as the renderer turns the block: the rectangle's top left corner
+// and size there.
+struct Box {
+    int32_t x, y, w, h;
+};
+Box turned_box(const BarcodeGeometry &g, int32_t u, int32_t v, int32_t w, int32_t h) {
+    switch (g.rotation) {
+        case 90: return {g.x + g.depth - v - h, g.y + u, h, w};
+        case 180: return {g.x + g.length - u - w, g.y + g.depth - v - h, w, h};
+        case 270: return {g.x + v, g.y + g.length - u - w, h, w};
+        default: return {g.x + u, g.y + v, w, h};
+    }
+}
+
+bool put_box(ByteBuffer *out, const Box &b) {
+    const int32_t thick = b.w < b.h ? b.w : b.h;
+    return lbl_buf_printf(out, "^FO%d,%d^GB%d,%d,%d^FS\n", b.x, b.y, b.w, b.h, thick);
+}
+
+// The human-readable line as the renderer places it, for the symbols whose
+// line the printer would put elsewhere (on an ITF-14 bearer bar, or for bars
+// drawn as boxes).
+bool put_human_readable(ByteBuffer *out, const BarcodeGeometry &g, const BarcodePattern &p) {
+    if (g.text_height <= 0) return true;
+    const int32_t tw = lbl_text_width(p.text, g.text_px);
+    const int32_t u = std::max((g.length - tw) / 2, 0);
+    const Box b = turned_box(g, u, g.bar_height + g.guard + 2 * g.bearer, tw, g.text_height);
+    return lbl_buf_printf(out, "^FO%d,%d^A0%s,%d,%d^FH_^FD", b.x, b.y, rotation_letter(g.rotation), g.text_px,
+                          g.text_px * 55 / 100) &&
+           put_escaped(out, p.text) && lbl_buf_printf(out, "^FS\n");
+}
+
+// The bars as filled boxes, guard bars reaching further down, with the
+// human-readable line: for a symbol the printer has no command for (UPC-E
+// of number system 1; ^B9 takes number system 0 only).
+bool put_bars_as_boxes(ByteBuffer *out, const BarcodeGeometry &g, const BarcodePattern &p) {
+    auto height_of = [&](int32_t j) {
+        for (int32_t k = 0; k < p.guard_count; k++)
+            if (j >= p.guards[k].first && j < p.guards[k].end) return g.bar_height + g.guard;
+        return g.bar_height;
+    };
+    int32_t j = 0;
+    while (j < p.module_count) {
+        if (!p.modules[j]) {
+            ++j;
+            continue;
+        }
+        const int32_t j0 = j, h = height_of(j);
+        while (j < p.module_count && p.modules[j] && height_of(j) == h) ++j;
+        if (!put_box(out, turned_box(g, j0 * g.module, g.bearer, (j - j0) * g.module, h))) return false;
+    }
+    return put_human_readable(out, g, p);
+}
+
+// DataMatrix field data for ^BX with '~' as its escape character, read with
+// ^FH_: a '~' of the value goes out as ~d126 (itself escaped as _7Ed126).
+bool put_datamatrix_data(ByteBuffer *out, const char *value) {
+    for (const char *p = value; *p; ++p) {
+        const char c = *p;
+        if (c == '~') {
+            if (!lbl_buf_printf(out, "_7Ed126")) return false;
+        } else if (c == '^' || c == '_') {
+            if (!lbl_buf_printf(out, "_%02X", static_cast<unsigned char>(c))) return false;
+        } else if (!lbl_buf_put(out, p, 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// QR Code and DataMatrix: the printer's own commands at the renderer's
+// module size, the field at the symbol's corner inside its quiet zone.
+Status write_matrix(const TemplateObject *o, const char *value, const BarcodePattern &p, const BarcodeGeometry &g,
+                    ByteBuffer *out) {
+    const int32_t q = p.quiet_left * g.module;
+    bool ok = lbl_buf_printf(out, "^FO%d,%d", g.x + q, g.y + q);
+    if (o->symbology == sym_qr) {
+        // Model 2, magnification = module dots, error correction M; the
+        // field data's "MA," says M again and chooses the modes itself.
+        ok = ok && lbl_buf_printf(out, "^BQN,2,%d,M,7^FH_^FDMA,", g.module) && put_escaped(out, value);
+    } else {
+        // The symbol size the preview has, so the printer draws the same one.
+        ok = ok &&
+             lbl_buf_printf(out, "^BXN,%d,200,%d,%d,6,~^FH_^FD", g.module, p.module_count - 2 * p.quiet_left,
+                            p.rows - 2 * p.quiet_left) &&
+             put_datamatrix_data(out, value);
+    }
+    return ok && lbl_buf_printf(out, "^FS\n") ? st_ok : out_of_memory;
+}
+
+// EAN-8, UPC-E and ITF-14 with ^B8, ^B9 and ^B2; ITF-14's bearer bars as
+// boxes above and below the bars.
+Status write_digit_code(const TemplateObject *o, const BarcodePattern &p, const BarcodeGeometry &g,
+                        ByteBuffer *out) {
+    const char *rot = rotation_letter(g.rotation);
+    const char *hr = o->human_readable && g.text_height > 0 ? "Y" : "N";
+    const int32_t h = g.bar_height;
+    if (o->symbology == sym_upce && p.text[0] != '0') return put_bars_as_boxes(out, g, p) ? st_ok : out_of_memory;
+    if (o->symbology == sym_ean8) {
+        const Box b = turned_box(g, 0, 0, g.length, h);
+        // The printer adds the check digit to the first seven.
+        const bool ok = lbl_buf_printf(out, "^FO%d,%d^BY%d,2,%d^B8%s,%d,%s,N^FD%.7s^FS\n", b.x, b.y, g.module, h,
+                                       rot, h, hr, p.text);
+        return ok ? st_ok : out_of_memory;
+    }
+    if (o->symbology == sym_upce) {
+        // ^B9 takes the ten digits of the manufacturer's and the product's
+        // number of the UPC-A the UPC-E stands for, and prints the check digit.
+        char expanded[12];
+        if (upce_expand(p.text, expanded) != st_ok) return st_invalid;
+        const Box b = turned_box(g, 0, 0, g.length, h);
+        const bool ok = lbl_buf_printf(out, "^FO%d,%d^BY%d,2,%d^B9%s,%d,%s,N,Y^FD%.10s^FS\n", b.x, b.y, g.module, h,
+                                       rot, h, hr, expanded + 1);
+        return ok ? st_ok : out_of_memory;
+    }
+    // ITF-14: the printer draws no quiet zone; wide bars three modules.
+    const int32_t q = p.quiet_left * g.module;
+    const Box bars = turned_box(g, q, g.bearer, g.length - 2 * q, h);
+    bool ok = lbl_buf_printf(out, "^FO%d,%d^BY%d,3,%d^B2%s,%d,N,N,N^FD%s^FS\n", bars.x, bars.y, g.module, h, rot, h,
+                             p.text);
+    if (g.bearer > 0) {
+        ok = ok && put_box(out, turned_box(g, 0, 0, g.length, g.bearer)) &&
+             put_box(out, turned_box(g, 0, g.bearer + h, g.length, g.bearer));
+    }
+    ok = ok && put_human_readable(out, g, p);
+    return ok ? st_ok : out_of_memory;
+}
+
 Status write_barcode(const Template *t, const TemplateObject *o, const Table *table, int32_t row,
                      int32_t label_w, int32_t label_h, ByteBuffer *out) {
     const char *value = lbl_object_text(o, table, row);
@@ -91,6 +220,9 @@ Status write_barcode(const Template *t, const TemplateObject *o, const Table *ta
     BarcodeGeometry g;
     const Status placed = lbl_barcode_geometry(t, o, &pattern, label_w, label_h, &g);
     if (placed != st_ok) return placed;
+    if (pattern.rows > 0) return write_matrix(o, value, pattern, g, out);
+    if (o->symbology == sym_ean8 || o->symbology == sym_upce || o->symbology == sym_itf14)
+        return write_digit_code(o, pattern, g, out);
     const int32_t m = g.module;
     const int32_t h = g.bar_height;
     int32_t x = g.x;

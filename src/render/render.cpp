@@ -242,6 +242,31 @@ int32_t barcode_room(const Template *t, const TemplateObject *o, int32_t label_w
     return clamp_dots(static_cast<int64_t>(label_w) - std::max(dots(o->x_mm, t->dpi), 0));
 }
 
+// A two-dimensional symbol of md-dot modules is wider or taller than the box
+// its object gives (a box side of 0 or less sets no limit).
+bool matrix_over_box(const Template *t, const TemplateObject *o, const BarcodePattern *pat, int32_t md) {
+    const int64_t w = static_cast<int64_t>(pat->module_count) * md, h = static_cast<int64_t>(pat->rows) * md;
+    return (o->width_mm > 0 && w > dots(o->width_mm, t->dpi)) || (o->height_mm > 0 && h > dots(o->height_mm, t->dpi));
+}
+
+// The dark modules of a two-dimensional symbol, each md x md dots, with the
+// matrix's top left corner at (x, y).
+void draw_matrix(Canvas *label, const BarcodePattern &pat, int32_t x, int32_t y, int32_t md) {
+    for (int32_t r = 0; r < pat.rows; r++) {
+        const uint8_t *row = pat.matrix + static_cast<size_t>(r) * pat.module_count;
+        int32_t c = 0;
+        while (c < pat.module_count) {
+            if (!row[c]) {
+                c++;
+                continue;
+            }
+            const int32_t c0 = c;
+            while (c < pat.module_count && row[c]) c++;
+            canvas_fill_rect(label, x + c0 * md, y + r * md, (c - c0) * md, md);
+        }
+    }
+}
+
 // Marks modules [first, end) of the pattern that are bars in a one-dot-high
 // row of the label's width, the symbol's left edge at dot x; runs of
 // adjacent bars become one span.
@@ -293,17 +318,26 @@ Status draw_barcode(Canvas *label, const Template *t, const TemplateObject *o, c
     const int32_t md = g.module, bw = g.length, bh = g.bar_height, ext = g.guard;
     const int32_t hpx = g.text_px, hh = g.text_height, tot = g.depth;
     const int32_t x = g.x, y = g.y;
+    const int32_t bear = g.bearer; // the bars sit between the two bearer bars
 
+    if (pat.rows > 0) {
+        draw_matrix(label, pat, x, y, md);
+        return st_ok;
+    }
     if (draws_direct(label, rotation)) {
         if (!box_fits(bw, tot)) return st_range;
-        draw_bars_direct(&label->bitmap, pat, x, y, md, bw, bh, ext);
+        draw_bars_direct(&label->bitmap, pat, x, y + bear, md, bw, bh, ext);
+        if (bear > 0) {
+            canvas_fill_rect(label, x, y, bw, bear);
+            canvas_fill_rect(label, x, y + bear + bh + ext, bw, bear);
+        }
         if (hh > 0) {
             ClippedCanvas c = clipped(label, x, y, bw, tot);
             const int64_t tx = (int64_t)x + std::max((bw - lbl_text_width(pat.text, hpx)) / 2, 0);
             // A pen start past int32 is far beyond the label's right edge.
             if (tx <= INT32_MAX) {
                 lbl_text_draw_to(clipped_glyph, &c.canvas, static_cast<int32_t>(tx),
-                                 y + bh + ext + lbl_text_ascent(hpx), hpx, pat.text, false);
+                                 y + 2 * bear + bh + ext + lbl_text_ascent(hpx), hpx, pat.text, false);
             }
         }
         return st_ok;
@@ -324,11 +358,16 @@ Status draw_barcode(Canvas *label, const Template *t, const TemplateObject *o, c
                 break;
             }
         }
-        canvas_fill_rect(&scratch, j * md, 0, md, h);
+        canvas_fill_rect(&scratch, j * md, bear, md, h);
+    }
+    if (bear > 0) {
+        canvas_fill_rect(&scratch, 0, 0, bw, bear);
+        canvas_fill_rect(&scratch, 0, bear + bh + ext, bw, bear);
     }
     if (hh > 0) {
         const int32_t tx = std::max((bw - lbl_text_width(pat.text, hpx)) / 2, 0);
-        lbl_text_draw_to(canvas_draw_glyph, &scratch, tx, bh + ext + lbl_text_ascent(hpx), hpx, pat.text, false);
+        lbl_text_draw_to(canvas_draw_glyph, &scratch, tx, 2 * bear + bh + ext + lbl_text_ascent(hpx), hpx, pat.text,
+                         false);
     }
     canvas_blit(label, &scratch, tot, x, y, rotation);
     canvas_release(&scratch);
@@ -485,17 +524,28 @@ Status lbl_barcode_geometry(const Template *t, const TemplateObject *o, const Ba
     if (!t || !o || !pat || !out) return st_invalid;
     BarcodeGeometry g{};
     g.rotation = lbl_rotation_normal(o->rotation);
-    const bool turned = is_turned(g.rotation);
+    const bool turned = pat->rows == 0 && is_turned(g.rotation);
     g.module = dots(o->module_mm, t->dpi);
     if (g.module <= 0) return st_range;
+    if (pat->rows > 0) {
+        g.rotation = 0;
+        if (matrix_over_box(t, o, pat, g.module)) return st_range;
+    }
     const int64_t length = static_cast<int64_t>(pat->module_count) * g.module;
     if (length > barcode_room(t, o, label_w, label_h, g.rotation)) return st_range;
     g.length = static_cast<int32_t>(length);
-    g.bar_height = dots(o->size_mm, t->dpi);
-    if (g.bar_height < dots(2.0f, t->dpi)) return st_range;
-    g.guard = pat->guard_count > 0 ? 3 * g.module : 0;
-    if (o->human_readable && pat->text_length != 0) g.text_height = human_readable_height(g.bar_height, &g.text_px);
-    g.depth = clamp_dots(static_cast<int64_t>(g.bar_height) + g.guard + g.text_height);
+    if (pat->rows > 0) {
+        g.bar_height = clamp_dots(static_cast<int64_t>(pat->rows) * g.module);
+        g.depth = g.bar_height;
+    } else {
+        g.bar_height = dots(o->size_mm, t->dpi);
+        if (g.bar_height < dots(2.0f, t->dpi)) return st_range;
+        g.guard = pat->guard_count > 0 ? 3 * g.module : 0;
+        g.bearer = clamp_dots(static_cast<int64_t>(pat->bearer) * g.module);
+        if (o->human_readable && pat->text_length != 0)
+            g.text_height = human_readable_height(g.bar_height, &g.text_px);
+        g.depth = clamp_dots(static_cast<int64_t>(g.bar_height) + g.guard + g.text_height + 2 * g.bearer);
+    }
 
     g.x = dots(o->x_mm, t->dpi);
     g.y = dots(o->y_mm, t->dpi);
@@ -580,6 +630,33 @@ void format_mm(char *out, size_t size, int64_t length_dots, int32_t dpi) {
     }
 }
 
+// A two-dimensional symbol larger than its room (its box, or the label from
+// the box's corner): how large it is, the room, and how much of the value a
+// symbol that fits would hold.
+bool explain_matrix(const Template *t, const TemplateObject *o, const char *value, const BarcodePattern &pat,
+                    int32_t md, int32_t label_w, int32_t label_h, char *buf, size_t size) {
+    int64_t room = std::min<int64_t>(static_cast<int64_t>(label_w) - std::max(dots(o->x_mm, t->dpi), 0),
+                                     static_cast<int64_t>(label_h) - std::max(dots(o->y_mm, t->dpi), 0));
+    if (o->width_mm > 0) room = std::min<int64_t>(room, dots(o->width_mm, t->dpi));
+    if (o->height_mm > 0) room = std::min<int64_t>(room, dots(o->height_mm, t->dpi));
+    room = std::max<int64_t>(room, 0);
+    const int64_t side = static_cast<int64_t>(std::max(pat.module_count, pat.rows)) * md;
+    if (side <= room) return false;
+    const Symbology sym = static_cast<Symbology>(o->symbology);
+    char have[48], fits[48], module[48];
+    format_mm(have, sizeof have, side, t->dpi);
+    format_mm(fits, sizeof fits, room, t->dpi);
+    std::snprintf(module, sizeof module, "%.2f", static_cast<double>(static_cast<float>(md) * 25.4f /
+                                                                     static_cast<float>(t->dpi)));
+    const char mark = lbl_text(msg_decimal_mark)[0];
+    for (char *p = module; *p; p++)
+        if (*p == '.' && mark) *p = mark;
+    const int32_t fit = barcode_2d_fit(sym, value, static_cast<int32_t>(std::min<int64_t>(room / md, INT32_MAX)), nullptr);
+    std::snprintf(buf, size, lbl_text(msg_bc_2d_too_big), sym == sym_qr ? "QR code" : lbl_sym_name(sym),
+                  static_cast<int>(barcode_char_count(value)), have, module, fits, static_cast<int>(fit));
+    return true;
+}
+
 // Writes the better explanation of one object into buf; false when it has
 // none for this status.
 bool explain_object(const Template *t, const TemplateObject *o, const char *value, Status status,
@@ -626,6 +703,7 @@ bool explain_object(const Template *t, const TemplateObject *o, const char *valu
                       module, t->dpi, least);
         return true;
     }
+    if (pat.rows > 0) return explain_matrix(t, o, value, pat, md, label_w, label_h, buf, size);
     const int64_t length = static_cast<int64_t>(pat.module_count) * md;
     const int32_t room = barcode_room(t, o, label_w, label_h, lbl_rotation_normal(o->rotation));
     if (length > room) {
@@ -705,9 +783,25 @@ bool fit_extent(const Template *t, const TemplateObject *o, int32_t label_w, int
         return true;
     }
     if (o->kind == kind_barcode) {
+        // A two-dimensional code is drawn inside its square box; the qr
+        // layouts check the box's size against the code themselves.
+        if (o->symbology == sym_qr || o->symbology == sym_datamatrix) {
+            const int64_t x = dots(o->x_mm, t->dpi), y = dots(o->y_mm, t->dpi);
+            *e = Extent{x, y, x + dots(o->width_mm, t->dpi), y + dots(o->height_mm, t->dpi)};
+            return true;
+        }
+        // A reference value of the symbology; other codes measure as an EAN-13.
+        Symbology sym = sym_ean13;
+        const char *value = fit_barcode;
+        switch (o->symbology) {
+        case sym_upca: sym = sym_upca, value = "036000291452"; break;
+        case sym_ean8: sym = sym_ean8, value = "96385074"; break;
+        case sym_upce: sym = sym_upce, value = "01234565"; break;
+        case sym_itf14: sym = sym_itf14, value = "15400141288763"; break;
+        default: break;
+        }
         BarcodePattern pat;
-        const Symbology sym = o->symbology == sym_upca ? sym_upca : sym_ean13;
-        if (barcode_encode(sym, sym == sym_upca ? "036000291452" : fit_barcode, &pat) != st_ok) return false;
+        if (barcode_encode(sym, value, &pat) != st_ok) return false;
         BarcodeGeometry g;
         if (lbl_barcode_geometry(t, o, &pat, label_w, label_h, &g) != st_ok) return false;
         const bool turned = is_turned(g.rotation);
@@ -746,7 +840,7 @@ bool layout_fits(const Template *t) {
 bool fits_at(const Template *t, float w, float h) {
     Template probe;
     lbl_template_init(&probe, t->description, t->dpi, w, h);
-    ColumnMapping none{{-1, column_none}, {-1, column_none}, {-1, column_none}, sym_code128};
+    ColumnMapping none{{-1, column_none}, {-1, column_none}, {-1, column_none}, sym_code128, {-1, column_none}};
     if (lbl_template_apply_mapping(&probe, t->layout, &none) != st_ok) return false;
     // The barcode's symbology as the table's header or --sym set it.
     for (int32_t i = 0; i < probe.object_count && i < t->object_count; i++) {

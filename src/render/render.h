@@ -57,15 +57,19 @@ struct BarcodeGeometry {
     int32_t guard;       // extra length of guard bars (EAN-13, UPC-A)
     int32_t text_px;     // font size of the human-readable line; 0 without one
     int32_t text_height; // dots of that line; 0 without one
-    int32_t depth;       // bar height + guard + text height
+    int32_t depth;       // bar height + guard + text height (+ both bearer bars);
+                         // a two-dimensional symbol's height
     int32_t x, y;        // top left corner of the (turned) block on the label
+    int32_t bearer;      // dots of each ITF-14 bearer bar, above and below the bars
 };
 
 // The geometry of an encoded barcode object on a label of label_w x
 // label_h dots. st_range for a module below one dot, a symbol (quiet zones
 // included) longer than the room from its box's edge to the label's edge
 // along its direction, bars shorter than 2 mm, or a block (bars, quiet
-// zones and text) that would leave the label.
+// zones and text) that would leave the label. A two-dimensional symbol is
+// never turned, has no bar height of its own (its depth is its rows) and
+// must also fit its box when the object gives one.
 Status lbl_barcode_geometry(const Template *t, const TemplateObject *o, const BarcodePattern *pat,
                             int32_t label_w, int32_t label_h, BarcodeGeometry *out);
 

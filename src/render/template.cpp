@@ -1,12 +1,13 @@
 // Label templates: millimetres to dots, adding and binding objects, the
 // mapping of table columns to name, price and barcode by header synonyms,
-// the five built-in layouts, and the screen geometry an on-screen preview
+// the built-in layouts, and the screen geometry an on-screen preview
 // needs. Layout arithmetic is single precision in written order so every
 // object lands on the same dot on every build.
 #include "render/template.h"
 
 #include <cassert>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -400,6 +401,7 @@ void lbl_column_mapping(const Table *table, ColumnMapping *map) {
     map->barcode =
         find_column(table, barcode_synonyms, barcode_synonyms_count, barcode_synonyms_fallback);
     lbl_column_mapping_symbology(table, map);
+    map->link = find_column(table, link_synonyms, link_synonyms_count, link_synonyms_count);
 }
 
 // ---------------------------------------------------------------------------
@@ -418,6 +420,7 @@ struct LayoutFrame {
     float IW;          // inner width
     int32_t dpi;
     bool portrait;
+    int32_t code_col; // the qr layouts' code: the link column, else the barcode column
 };
 
 float clampf(float v, float lo, float hi) { return v < lo ? lo : std::fmin(hi, v); }
@@ -566,6 +569,80 @@ void layout_plain(Template *t, const LayoutFrame &f) {
     price_object(t, f, 0.58f * f.W, 0.8f * f.m, 0.42f * f.W - f.m, P);
 }
 
+// The code of the qr layouts: a square box; the module is the largest
+// whole number of dots at which qr_box_modules fill the box, at least
+// qr_min_module_mm and at most qr_max_module_dots (the largest QR
+// magnification ZPL and TSPL take). The box must hold qr_least_modules at
+// that smallest module.
+constexpr int32_t qr_box_modules = 49;   // version 6 with its quiet zones: a link of up to 106 characters
+constexpr int32_t qr_least_modules = 41; // version 4 with its quiet zones: up to 62 characters
+constexpr float qr_min_module_mm = 0.25f;
+constexpr int32_t qr_max_module_dots = 10;
+
+TemplateObject *code_object(Template *t, const LayoutFrame &f, float x, float y, float side) {
+    TemplateObject *o = append_object(t);
+    o->kind = kind_barcode;
+    o->x_mm = x;
+    o->y_mm = y;
+    o->width_mm = side;
+    o->height_mm = side;
+    const int32_t least = lbl_mm_dots(qr_min_module_mm, f.dpi);
+    int32_t md = lbl_mm_dots(side, f.dpi) / qr_box_modules;
+    md = md < least ? least : md > qr_max_module_dots ? qr_max_module_dots : md;
+    o->module_mm = static_cast<float>(md) * 25.4f / static_cast<float>(f.dpi);
+    // Bar height should --sym put a one-dimensional code in the box.
+    o->size_mm = clampf(0.62f * side, 4.0f, 10.0f);
+    o->align = align_center;
+    o->symbology = sym_qr;
+    bind(o, f.code_col, "{Barcode}");
+    return o;
+}
+
+// The code with the name below it, or beside it on a wide label.
+void layout_qr(Template *t, const LayoutFrame &f) {
+    const float N = snapped(f, clampf(0.12f * f.S, 2.2f, 5.0f));
+    const float Ln = line_height(f, N);
+    if (f.W >= 1.5f * f.H) {
+        const float side = f.H - 2.0f * f.m;
+        code_object(t, f, f.m, f.m, side);
+        const float x = 2.0f * f.m + side;
+        int32_t lines = static_cast<int32_t>((f.H - 2.0f * f.m) / Ln);
+        lines = lines < 1 ? 1 : lines > 3 ? 3 : lines;
+        TemplateObject *name = name_object(t, f, x, (f.H - static_cast<float>(lines) * Ln) / 2.0f, f.W - x - f.m, N);
+        name->max_lines = lines;
+        return;
+    }
+    const float side = std::fmin(f.IW, f.H - 2.5f * f.m - 2.0f * Ln);
+    code_object(t, f, (f.W - side) / 2.0f, f.m, side);
+    TemplateObject *name = name_object(t, f, f.m, f.m + side + 0.5f * f.m, f.IW, N);
+    name->max_lines = 2;
+    name->align = align_center;
+}
+
+// Name, price and the code: the code at the right of a wide label, else
+// under the name and the price.
+void layout_price_qr(Template *t, const LayoutFrame &f) {
+    const float N = snapped(f, clampf(0.105f * f.S, 2.0f, 4.0f));
+    const float P = snapped(f, clampf(0.22f * f.S, 3.5f, 9.0f));
+    const float Ln = line_height(f, N);
+    const float Lp = line_height(f, P);
+    if (f.W >= 1.5f * f.H) {
+        const float side = f.H - 2.0f * f.m;
+        const float column = f.W - 3.0f * f.m - side;
+        name_object(t, f, f.m, f.m, column, N)->max_lines = 2;
+        // The price sits at the bottom of the column, below the name's two lines.
+        price_object(t, f, f.m, std::fmax(f.H - f.m - Lp, f.m + 2.0f * Ln), column, P);
+        code_object(t, f, f.W - f.m - side, f.m, side);
+        return;
+    }
+    name_object(t, f, f.m, f.m, f.IW, N)->max_lines = 2;
+    const float price_y = f.m + 2.0f * Ln + 0.3f * f.m;
+    price_object(t, f, f.m, price_y, f.IW, P);
+    const float top = price_y + Lp + 0.5f * f.m;
+    const float side = std::fmin(f.IW, f.H - top - f.m);
+    code_object(t, f, (f.W - side) / 2.0f, top, side);
+}
+
 struct LayoutDef {
     const char *id;
     void (*lay)(Template *, const LayoutFrame &);
@@ -581,6 +658,8 @@ constexpr LayoutDef layouts[] = {
     {"barcode", layout_barcode, 0.5f, 22.0f},
     {"name", layout_name, 0.35f, 12.0f},
     {"plain", layout_plain, 0.3f, 12.0f},
+    {"qr", layout_qr, 1.0f, 20.0f},
+    {"price-qr", layout_price_qr, 1.2f, 25.0f},
 };
 
 } // namespace
@@ -617,6 +696,9 @@ Status lbl_template_apply_mapping(Template *t, const char *layout_id, const Colu
     f.IW = f.W - 2.0f * f.m;
     f.dpi = t->dpi > 0 ? t->dpi : 203;
     f.portrait = f.H > f.W;
+    // A barcode column the user named wins over a link column found by name.
+    const bool chosen = map->barcode.source == column_chosen || map->barcode.source == column_letter;
+    f.code_col = map->link.column >= 0 && !chosen ? map->link.column : map->barcode.column;
     def->lay(t, f);
     t->layout = def->id;
     return st_ok;
@@ -627,6 +709,47 @@ float lbl_layout_length(const char *layout_id, float width_mm) {
     for (const LayoutDef &d : layouts)
         if (std::strcmp(d.id, layout_id) == 0) return clampf(d.length * width_mm, d.shortest, 300.0f);
     return 0.0f;
+}
+
+Status lbl_layout_refusal(const Template *t, const char *layout_id, char *buf, size_t size) {
+    if (buf && size > 0) buf[0] = '\0';
+    if (!t || !layout_id || (std::strcmp(layout_id, "qr") != 0 && std::strcmp(layout_id, "price-qr") != 0))
+        return st_ok;
+    const int32_t dpi = t->dpi > 0 ? t->dpi : 203;
+    const int32_t least = qr_least_modules * lbl_mm_dots(qr_min_module_mm, dpi);
+    const int32_t label_w = lbl_template_width_dots(t), label_h = lbl_template_height_dots(t);
+    char need[32], width[32], height[32], have[32];
+    auto mm = [&](char *out, size_t n, float v) {
+        std::snprintf(out, n, "%.1f", static_cast<double>(v));
+        const char mark = lbl_text(msg_decimal_mark)[0];
+        for (char *p = out; *p; ++p)
+            if (*p == '.' && mark) *p = mark;
+    };
+    mm(width, sizeof width, t->width_mm);
+    mm(height, sizeof height, t->height_mm);
+    for (int32_t i = 0; i < t->object_count && i < lbl_template_max_objects; ++i) {
+        const TemplateObject &o = t->objects[i];
+        const int32_t x = lbl_mm_dots(o.x_mm, dpi), y = lbl_mm_dots(o.y_mm, dpi);
+        if (o.kind == kind_text) {
+            // The box's lines (one for a price) inside the label.
+            const int32_t lines = o.fit == fit_whole ? 1 : o.max_lines > 0 ? o.max_lines : 2;
+            const int32_t px = lbl_font_px_snap(static_cast<float>(dpi) * o.size_mm / 25.4f);
+            if (x >= 0 && y >= 0 && x + lbl_mm_dots(o.width_mm, dpi) <= label_w &&
+                y + lines * lbl_text_height(px) <= label_h && lbl_mm_dots(o.width_mm, dpi) > 0)
+                continue;
+            if (buf && size > 0) std::snprintf(buf, size, lbl_text(msg_layout_texts_too_big), layout_id, width, height);
+            return st_range;
+        }
+        if (o.kind != kind_barcode) continue;
+        if (lbl_mm_dots(o.width_mm, dpi) >= least && lbl_mm_dots(o.height_mm, dpi) >= least) continue;
+        if (buf && size > 0) {
+            mm(need, sizeof need, static_cast<float>(least) * 25.4f / static_cast<float>(dpi));
+            mm(have, sizeof have, std::fmax(std::fmin(o.width_mm, o.height_mm), 0.0f));
+            std::snprintf(buf, size, lbl_text(msg_layout_too_small), layout_id, need, width, height, have);
+        }
+        return st_range;
+    }
+    return st_ok;
 }
 
 // ---------------------------------------------------------------------------

@@ -45,7 +45,7 @@ struct TemplateObject {
     float module_mm;        // barcode: width of the narrowest bar
     int32_t bold;           // text: drawn a second time one dot to the right
     int32_t align;          // Align
-    int32_t symbology;      // Symbology (code128 0, ean13 1, upca 2)
+    int32_t symbology;      // Symbology (code128 0, ean13 1, upca 2, qr 3, ...)
     int32_t human_readable; // barcode: text under the bars
     int32_t column;         // Table column supplying the value; -1 = use text
     int32_t rotation;       // degrees: 0, 90, 180, 270
@@ -77,7 +77,7 @@ void lbl_template_init(Template *t, const char *description, int32_t dpi, float 
 // 0.25 mm, human-readable on, column -1); null when t is null or full.
 TemplateObject *lbl_template_add(Template *t, int32_t kind);
 // Lays out layout `layout_id` ("price", "price-barcode", "barcode", "name",
-// "plain") for the template's size and dpi, binding columns of `table` (may be
+// "plain", "qr", "price-qr") for the template's size and dpi, binding columns of `table` (may be
 // null) by header synonyms (lbl_column_mapping: exact matches first, then
 // loose ones). 0 on success; 1 for null arguments or an unknown id, which
 // leaves no objects.
@@ -102,6 +102,8 @@ struct ColumnMatch {
 struct ColumnMapping {
     ColumnMatch name, price, barcode;
     int32_t symbology; // from the barcode column's header; code128 without one
+    ColumnMatch link;  // a column of links or QR contents (link_synonyms), for the
+                       // code of the qr and price-qr layouts
 };
 
 // The column a user names with an option: a header (lbl_table_column, then
@@ -127,6 +129,14 @@ Status lbl_template_apply_mapping(Template *t, const char *layout_id, const Colu
 // The label length a layout takes on a continuous roll of this width, in
 // mm; 0 for an unknown layout.
 float lbl_layout_length(const char *layout_id, float width_mm);
+// Whether a laid-out template leaves its layout the room it needs: the qr
+// and price-qr layouts need every text box (its lines at its size) on the
+// label and a square box for their code of at least 41 modules (a version-4
+// QR code with its quiet zones, 62 characters of a link) of 0.25 mm, rounded
+// to whole dots. st_range and the sentence saying so (cut to size) when the
+// label is too small; st_ok and "" otherwise, for every other layout and
+// for null arguments.
+Status lbl_layout_refusal(const Template *t, const char *layout_id, char *buf, size_t size);
 // Binds each "{Header}" placeholder to the table column of that header.
 // 0 when at least one was bound, else 1.
 int lbl_template_bind_placeholders(Template *t, const Table *table);

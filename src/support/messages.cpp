@@ -248,6 +248,13 @@ const char *const key_table[lbl_message_count] = {
     "size_dymo_30330",
     "size_dymo_30332",
     "size_dymo_30373",
+    "layout_qr",
+    "layout_price_qr",
+    "bc_upce_system",
+    "bc_2d_too_long",
+    "bc_2d_too_big",
+    "layout_too_small",
+    "layout_texts_too_big",
 };
 
 const char *const lang_codes[3] = {"en", "de", "fr"};

@@ -1,6 +1,6 @@
 // Message table, status codes and the current language.
 //
-// Every sentence shown to a person comes from one constant table of 243
+// Every sentence shown to a person comes from one constant table of 250
 // keys with an English, German and French text each. Texts that take values
 // are printf formats with the same conversions in every language.
 #pragma once
@@ -272,20 +272,27 @@ enum MessageId : uint32_t {
     msg_size_dymo_30330 = 240,
     msg_size_dymo_30332 = 241,
     msg_size_dymo_30373 = 242,
+    msg_layout_qr = 243,
+    msg_layout_price_qr = 244,
+    msg_bc_upce_system = 245,
+    msg_bc_2d_too_long = 246,
+    msg_bc_2d_too_big = 247,
+    msg_layout_too_small = 248,
+    msg_layout_texts_too_big = 249,
 };
 
-constexpr uint32_t lbl_message_count = 243;
+constexpr uint32_t lbl_message_count = 250;
 
-// The table itself, language-major: entry language * 243 + id.
+// The table itself, language-major: entry language * 250 + id.
 extern const char *const lbl_message_texts[3 * lbl_message_count];
 
-// Text of id in the current language; "" for an id above 242.
+// Text of id in the current language; "" for an id above 249.
 const char *lbl_text(uint32_t id);
 // Text in the given language; a language of 3 or more reads English.
 const char *lbl_text_in(uint32_t language, uint32_t id);
 // Text of a status; codes of 8 and above give the st_unknown text.
 const char *lbl_status_str(uint32_t status);
-// Key string of an id; "" above 242.
+// Key string of an id; "" above 249.
 const char *lbl_str_key(uint32_t id);
 
 const char *lbl_lang_code(uint32_t language);
