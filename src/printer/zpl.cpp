@@ -25,15 +25,16 @@ struct Commands {
     bool overflow;
 };
 
-void append(Commands &c, const char *piece) {
-    const size_t n = std::strlen(piece);
+void append_bytes(Commands &c, const char *bytes, size_t n) {
     if (c.length + n > sizeof c.text) {
         c.overflow = true;
         return;
     }
-    std::memcpy(c.text + c.length, piece, n);
+    std::memcpy(c.text + c.length, bytes, n);
     c.length += n;
 }
+
+void append(Commands &c, const char *piece) { append_bytes(c, piece, std::strlen(piece)); }
 
 void append(Commands &c, int32_t value) {
     char digits[12];
@@ -45,13 +46,7 @@ void append(Commands &c, int32_t value) {
         magnitude /= 10;
     } while (magnitude != 0);
     if (negative) digits[--at] = '-';
-    const size_t n = sizeof digits - static_cast<size_t>(at);
-    if (c.length + n > sizeof c.text) {
-        c.overflow = true;
-        return;
-    }
-    std::memcpy(c.text + c.length, digits + at, n);
-    c.length += n;
+    append_bytes(c, digits + at, sizeof digits - static_cast<size_t>(at));
 }
 
 // Appends the pieces (texts and int32_t numbers) in order; false when the
