@@ -15,7 +15,7 @@ usage: /usr/bin/python3 bench/speed.py [--runs N] [--build DIR] [xlsx] [check] [
   csv    a 64 MiB CSV (bench/make_csv.py) loaded in one cold process
          (bench/csv_load_once.cpp), against Python's csv module reading it
 
-DIR is a build directory holding libtagmint_core.a and tagmint (default
+DIR is a build directory holding the layer libraries (libtagmint_*.a) and tagmint (default
 build/bench, a Release build). Files go to /tmp/tagmint_speed (kept between
 runs; delete it to write them again).
 """
@@ -71,12 +71,17 @@ def compare(title, commands, runs, targets):
             min(total), max(total), ratio, verdict))
 
 
+# One static library per layer, top first so each resolves into the ones below.
+LAYERS = ["cli", "queue", "printer", "render", "barcode", "sheet", "catalog", "support"]
+
+
 def build_loader(build, source, out):
-    lib = os.path.join(build, "libtagmint_core.a")
-    if os.path.exists(out) and os.path.getmtime(out) > max(os.path.getmtime(lib), os.path.getmtime(source)):
+    libs = [os.path.join(build, "libtagmint_%s.a" % layer) for layer in LAYERS]
+    newest = max([os.path.getmtime(source)] + [os.path.getmtime(lib) for lib in libs])
+    if os.path.exists(out) and os.path.getmtime(out) > newest:
         return
-    subprocess.run(["g++", "-O2", "-std=c++20", "-I" + os.path.join(ROOT, "src"), source, lib,
-                    "-lcups", "-lpthread", "-o", out], check=True)
+    subprocess.run(["g++", "-O2", "-std=c++20", "-I" + os.path.join(ROOT, "src"), source] + libs +
+                   ["-lcups", "-lpthread", "-o", out], check=True)
 
 
 def main():

@@ -15,6 +15,7 @@
 #include "fuzz_check.h"
 #include "fuzz_label.h"
 #include "printer/job.h"
+#include "printer/printer_internal.h"
 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

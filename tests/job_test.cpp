@@ -1,6 +1,7 @@
 // Job entry points: dispatch by protocol, the heap block with its NUL, empty
 // jobs, streams and files.
 #include "printer/job.h"
+#include "printer/printer_internal.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

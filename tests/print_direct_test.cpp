@@ -18,6 +18,7 @@
 #include "cli_run.h"
 #include "cupsd_harness.h"
 #include "fake_printer.h"
+#include "queue/socket_print.h"
 
 namespace {
 
@@ -135,6 +136,30 @@ TEST(PrintTo, APrinterThatKeepsTheConnectionOpenHasTheJob) {
 // the socket buffers of both ends.
 std::vector<std::string> big_job_args(const std::string &csv) {
     return {"--csv", csv, "--printer", "brother-ql-800", "--copies", "40"};
+}
+
+// The connection itself: a descriptor only with st_ok, -1 and a sentence
+// otherwise, so a caller testing the Status never uses a dead descriptor.
+TEST(SocketConnect, DescriptorOnlyOnSuccess) {
+    FakePrinter printer({});
+    ASSERT_GT(printer.port(), 0);
+    SocketAddress addr;
+    char msg[200] = "junk";
+    ASSERT_EQ(lbl_socket_parse(printer.address().c_str(), &addr, msg, sizeof msg), st_ok);
+    int fd = -7;
+    ASSERT_EQ(lbl_socket_connect(&addr, 5000, &fd, msg, sizeof msg), st_ok) << msg;
+    EXPECT_GE(fd, 0);
+    EXPECT_STREQ(msg, "");
+    close(fd);
+
+    const std::string closed = "socket://127.0.0.1:" + std::to_string(cupsd_harness::free_port());
+    ASSERT_EQ(lbl_socket_parse(closed.c_str(), &addr, msg, sizeof msg), st_ok);
+    fd = -7;
+    EXPECT_EQ(lbl_socket_connect(&addr, 5000, &fd, msg, sizeof msg), st_io);
+    EXPECT_EQ(fd, -1);
+    EXPECT_EQ(std::string(msg), "the printer at " + closed + " refused the connection");
+    EXPECT_EQ(lbl_socket_connect(nullptr, 5000, &fd, msg, sizeof msg), st_invalid);
+    EXPECT_EQ(fd, -1);
 }
 
 TEST(PrintTo, SocketFailuresAreOneSentence) {

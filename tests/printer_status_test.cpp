@@ -76,7 +76,7 @@ TEST(PrinterStatus, ZplHostStatusFields) {
         SCOPED_TRACE(answer);
         EXPECT_TRUE(lbl_status_reply_complete(proto_zpl, bytes(answer), answer.size()));
         PrinterStatus s;
-        ASSERT_TRUE(lbl_status_parse_zpl(bytes(answer), answer.size(), &s));
+        ASSERT_EQ(lbl_status_parse_zpl(bytes(answer), answer.size(), &s), st_ok);
         EXPECT_EQ(words(s), c.words);
         EXPECT_EQ(lbl_status_problem(&s), c.problem);
         EXPECT_EQ(lbl_status_blocks_printing(&s), c.blocks);
@@ -97,7 +97,7 @@ TEST(PrinterStatus, ZplAnswersThatAreNotHostStatus) {
         SCOPED_TRACE(answer);
         PrinterStatus s;
         s.paper_out = true;
-        EXPECT_FALSE(lbl_status_parse_zpl(bytes(answer), answer.size(), &s));
+        EXPECT_EQ(lbl_status_parse_zpl(bytes(answer), answer.size(), &s), st_format);
         EXPECT_FALSE(s.paper_out);
     }
     // Two ETX bytes are not yet a whole answer; the third makes it one.
@@ -136,14 +136,14 @@ TEST(PrinterStatus, TsplStatusByte) {
     for (const Case &c : cases) {
         SCOPED_TRACE(static_cast<int>(c.byte));
         PrinterStatus s;
-        ASSERT_TRUE(lbl_status_parse_tspl(&c.byte, 1, &s));
+        ASSERT_EQ(lbl_status_parse_tspl(&c.byte, 1, &s), st_ok);
         EXPECT_EQ(words(s), c.words);
         EXPECT_EQ(lbl_status_problem(&s), c.problem);
         EXPECT_EQ(lbl_status_blocks_printing(&s), c.blocks);
         EXPECT_EQ(s.labels_remaining, -1);
     }
     PrinterStatus s;
-    EXPECT_FALSE(lbl_status_parse_tspl(nullptr, 0, &s));
+    EXPECT_EQ(lbl_status_parse_tspl(nullptr, 0, &s), st_format);
     const uint8_t none = 0;
     EXPECT_FALSE(lbl_status_reply_complete(proto_tspl, &none, 0));
     EXPECT_TRUE(lbl_status_reply_complete(proto_tspl, &none, 1));
@@ -201,7 +201,7 @@ TEST(SocketAddress, ParsesHostAndPort) {
         SCOPED_TRACE(c.text);
         SocketAddress a;
         char msg[200] = "junk";
-        ASSERT_TRUE(lbl_socket_parse(c.text, &a, msg, sizeof msg)) << msg;
+        ASSERT_EQ(lbl_socket_parse(c.text, &a, msg, sizeof msg), st_ok) << msg;
         EXPECT_STREQ(msg, "");
         EXPECT_STREQ(a.host, c.host);
         EXPECT_EQ(a.port, c.port);
@@ -229,15 +229,15 @@ TEST(SocketAddress, ParsesHostAndPort) {
         SCOPED_TRACE(c.text);
         SocketAddress a;
         char msg[200];
-        EXPECT_FALSE(lbl_socket_parse(c.text, &a, msg, sizeof msg));
+        EXPECT_EQ(lbl_socket_parse(c.text, &a, msg, sizeof msg), st_format);
         EXPECT_STREQ(msg, c.message);
     }
     const std::string long_host = "socket://" + std::string(300, 'h');
     SocketAddress a;
     char msg[64];
-    EXPECT_FALSE(lbl_socket_parse(long_host.c_str(), &a, msg, sizeof msg));
+    EXPECT_EQ(lbl_socket_parse(long_host.c_str(), &a, msg, sizeof msg), st_format);
     EXPECT_EQ(std::string(msg), ("the printer name in " + long_host).substr(0, sizeof msg - 1));
-    EXPECT_FALSE(lbl_socket_parse(nullptr, &a, nullptr, 0));
+    EXPECT_EQ(lbl_socket_parse(nullptr, &a, nullptr, 0), st_invalid);
     EXPECT_TRUE(lbl_socket_is_address("socket://x"));
     EXPECT_FALSE(lbl_socket_is_address("/dev/usb/lp0"));
     EXPECT_FALSE(lbl_socket_is_address(nullptr));

@@ -305,4 +305,34 @@ TEST(SheetReader, CellReferencesAndNames) {
     EXPECT_STREQ(name, "XFD1");
 }
 
+// The <dimension> before the data only sizes the grid: one that claims
+// fewer or more rows than the sheet holds, or none at all, or one that is
+// not a cell range, reads the very same table. 1500 rows of 3 columns pass
+// the grid's first 1024 entries, so a wrong size would have to grow.
+TEST(SheetReader, DimensionIsOnlyAHint) {
+    std::string data = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>n</t></is></c>"
+                       "<c r=\"B1\" t=\"inlineStr\"><is><t>p</t></is></c>"
+                       "<c r=\"C1\" t=\"inlineStr\"><is><t>q</t></is></c></row>";
+    for (int r = 2; r <= 1501; ++r) {
+        const std::string n = std::to_string(r);
+        data += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + "</v></c>";
+        if (r % 7 != 0) data += "<c r=\"C" + n + "\"><v>" + std::to_string(r * 3) + "</v></c>";
+        data += "</row>";
+    }
+    const std::string body = "<sheetData>" + data + "</sheetData></worksheet>";
+    const Loaded plain = load("<worksheet>" + body);
+    ASSERT_EQ(plain.status, st_ok) << plain.message;
+    ASSERT_EQ(plain.rows.size(), 1500u);
+    EXPECT_EQ(plain.rows[1498], (std::vector<std::string>{"1500", "", "4500"}));
+    EXPECT_EQ(plain.rows[5], (std::vector<std::string>{"7", "", ""}));
+    for (const char *ref : {"A1:C1501", "A1", "A1:C10", "A1:C1048576", "B3:C2000", "nonsense",
+                            "A1:", "A0:C5", ""}) {
+        SCOPED_TRACE(ref);
+        const Loaded got = load("<worksheet><dimension ref=\"" + std::string(ref) + "\"/>" + body);
+        ASSERT_EQ(got.status, st_ok) << got.message;
+        EXPECT_EQ(got.header, plain.header);
+        EXPECT_EQ(got.rows, plain.rows);
+    }
+}
+
 }  // namespace

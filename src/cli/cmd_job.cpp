@@ -94,7 +94,7 @@ int send_direct(const CliOptions *opts, Protocol proto, int32_t labels, const ui
         return 0;
     }
     SocketAddress addr;
-    if (!lbl_socket_parse(to, &addr, msg, sizeof msg)) {
+    if (lbl_socket_parse(to, &addr, msg, sizeof msg) != st_ok) {
         std::fprintf(stderr, "tagmint: print failed: %s\n", msg);
         return 2;
     }

@@ -48,7 +48,7 @@ int cmd_status(const CliOptions *opts) {
 
     char msg[512];
     SocketAddress addr;
-    if (!lbl_socket_parse(opts->to, &addr, msg, sizeof msg)) {
+    if (lbl_socket_parse(opts->to, &addr, msg, sizeof msg) != st_ok) {
         std::fprintf(stderr, "tagmint: %s\n", msg);
         return 2;
     }

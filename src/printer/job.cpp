@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "printer/driver.h"
+#include "printer/printer_internal.h"
 #include "render/template.h"
 #include "sheet/table.h"
 #include "support/platform.h"

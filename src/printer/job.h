@@ -16,10 +16,6 @@
 #include "render/render.h"
 #include "sheet/table.h"
 
-// Runs the protocol's encoder into out. st_invalid for a null table or
-// template, a negative first row or count, or a protocol with no driver.
-Status encode_job(Protocol proto, const Template *t, const Table *table, int32_t first,
-                  int32_t count, const JobOptions *opts, ByteBuffer *out);
 
 // Whether data row `row` can print, decided by building it the way the job
 // builds it: the label rendered as the preview shows it, then encoded for

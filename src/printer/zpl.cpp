@@ -1,7 +1,9 @@
-// ZPL encoder.
+// ZPL encoder: template objects as ZPL fields, the command texts and
+// numbers written by hand (printf was a sixth of the time of `check`).
 #include "printer/zpl.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "barcode/barcode.h"
@@ -12,6 +14,52 @@
 #include "sheet/table.h"
 
 namespace {
+
+// One run of ZPL commands built on the stack and appended in one piece:
+// texts copied as they are, numbers in decimal as %d writes them, without
+// going through printf (the verdict of `check` writes every row as ZPL, so
+// this is on the hot path).
+struct Commands {
+    char text[256];
+    size_t length;
+    bool overflow;
+};
+
+void append_bytes(Commands &c, const char *bytes, size_t n) {
+    if (c.length + n > sizeof c.text) {
+        c.overflow = true;
+        return;
+    }
+    std::memcpy(c.text + c.length, bytes, n);
+    c.length += n;
+}
+
+void append(Commands &c, const char *piece) { append_bytes(c, piece, std::strlen(piece)); }
+
+void append(Commands &c, int32_t value) {
+    char digits[12];
+    int at = sizeof digits;
+    const bool negative = value < 0;
+    uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    do {
+        digits[--at] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative) digits[--at] = '-';
+    append_bytes(c, digits + at, sizeof digits - static_cast<size_t>(at));
+}
+
+// Appends the pieces (texts and int32_t numbers) in order; false when the
+// buffer cannot grow.
+template <class... Pieces>
+bool put_commands(ByteBuffer *out, const Pieces &...pieces) {
+    Commands c;
+    c.length = 0;
+    c.overflow = false;
+    (append(c, pieces), ...);
+    assert(!c.overflow);
+    return !c.overflow && lbl_buf_put(out, c.text, c.length);
+}
 
 // Rotation letter of ^A0 and the barcode commands, for a rotation as the
 // renderer turns it.
@@ -33,7 +81,10 @@ bool put_escaped(ByteBuffer *out, const char *value) {
         if (c != '\0' && c != '^' && c != '_' && c != '~') continue;
         if (!lbl_buf_put(out, run, static_cast<size_t>(p - run))) return false;
         if (c == '\0') return true;
-        if (!lbl_buf_printf(out, "_%02X", static_cast<unsigned char>(c))) return false;
+        static constexpr char hex[] = "0123456789ABCDEF";
+        const auto byte = static_cast<unsigned char>(c);
+        const char escaped[3] = {'_', hex[byte >> 4], hex[byte & 15]};
+        if (!lbl_buf_put(out, escaped, sizeof escaped)) return false;
         run = p + 1;
     }
 }
@@ -60,11 +111,10 @@ Status write_text(const Template *t, const TemplateObject *o, const Table *table
     if (lay.shortened) lbl_text_shown(&lay, value, "\\&", shown, sizeof shown);
     const char *data = lay.shortened ? shown : value;
     for (int pass = 0; pass < (o->bold ? 2 : 1); ++pass) {
-        if (!lbl_buf_printf(out, "^FO%d,%d^A0%s,%d,%d", x + pass, y, rot, s, s * 55 / 100))
+        if (!put_commands(out, "^FO", x + pass, ",", y, "^A0", rot, ",", s, ",", s * 55 / 100))
             return out_of_memory;
-        if (w > 0 && !lbl_buf_printf(out, "^FB%d,%d,0,%s", w, lines, just)) return out_of_memory;
-        if (!lbl_buf_printf(out, "^FH_^FD") || !put_escaped(out, data) ||
-            !lbl_buf_printf(out, "^FS\n"))
+        if (w > 0 && !put_commands(out, "^FB", w, ",", lines, ",0,", just)) return out_of_memory;
+        if (!put_commands(out, "^FH_^FD") || !put_escaped(out, data) || !put_commands(out, "^FS\n"))
             return out_of_memory;
     }
     return st_ok;
@@ -76,8 +126,9 @@ Status write_rule(const Template *t, const TemplateObject *o, ByteBuffer *out) {
     const int32_t w = lbl_mm_dots(o->width_mm > 0.0f ? o->width_mm : t->width_mm, t->dpi);
     int32_t thick = lbl_mm_dots(o->size_mm > 0.0f ? o->size_mm : 0.2f, t->dpi);
     if (thick < 2) thick = 1;
-    return lbl_buf_printf(out, "^FO%d,%d^GB%d,%d,%d^FS\n", x, y, w, thick, thick) ? st_ok
-                                                                                  : out_of_memory;
+    return put_commands(out, "^FO", x, ",", y, "^GB", w, ",", thick, ",", thick, "^FS\n")
+               ? st_ok
+               : out_of_memory;
 }
 
 // A rectangle (u, v, w, h) of an unturned barcode block placed on the
@@ -246,14 +297,14 @@ Status write_barcode(const Template *t, const TemplateObject *o, const Table *ta
 
     const char *rot = rotation_letter(g.rotation);
     const char *hr = o->human_readable ? "Y" : "N";
-    if (!lbl_buf_printf(out, "^FO%d,%d^BY%d,2,%d", x, y, m, h)) return out_of_memory;
+    if (!put_commands(out, "^FO", x, ",", y, "^BY", m, ",2,", h)) return out_of_memory;
     bool ok;
     switch (o->symbology) {
-        case sym_code128: ok = lbl_buf_printf(out, "^BC%s,%d,%s,N,N", rot, h, hr); break;
-        case sym_ean13: ok = lbl_buf_printf(out, "^BE%s,%d,%s,N", rot, h, hr); break;
-        default: ok = lbl_buf_printf(out, "^BU%s,%d,%s,N", rot, h, hr); break;
+        case sym_code128: ok = put_commands(out, "^BC", rot, ",", h, ",", hr, ",N,N"); break;
+        case sym_ean13: ok = put_commands(out, "^BE", rot, ",", h, ",", hr, ",N"); break;
+        default: ok = put_commands(out, "^BU", rot, ",", h, ",", hr, ",N"); break;
     }
-    if (!ok || !lbl_buf_printf(out, "^FH_^FD")) return out_of_memory;
+    if (!ok || !put_commands(out, "^FH_^FD")) return out_of_memory;
     if (o->symbology == sym_code128) {
         char data[512];
         const Status st = lbl_code128_zpl_data(value, data, sizeof data);
@@ -269,7 +320,7 @@ Status write_barcode(const Template *t, const TemplateObject *o, const Table *ta
         digits[n] = '\0';
         if (!put_escaped(out, digits)) return out_of_memory;
     }
-    return lbl_buf_printf(out, "^FS\n") ? st_ok : out_of_memory;
+    return put_commands(out, "^FS\n") ? st_ok : out_of_memory;
 }
 
 }  // namespace
@@ -281,8 +332,8 @@ Status lbl_zpl_write(const Template *t, const Table *table, int32_t first, int32
     const int32_t h = lbl_template_height_dots(t);
     if (w < 1 || h < 1) return st_range;
     return job_each_row(table, first, count, opts, [&](int32_t row, int32_t n) {
-        if (!lbl_buf_printf(out, "^XA\n^CI28\n^PW%d\n^LL%d\n^LH0,0\n", w, h)) return out_of_memory;
-        if (n != 1 && !lbl_buf_printf(out, "^PQ%d\n", n)) return out_of_memory;
+        if (!put_commands(out, "^XA\n^CI28\n^PW", w, "\n^LL", h, "\n^LH0,0\n")) return out_of_memory;
+        if (n != 1 && !put_commands(out, "^PQ", n, "\n")) return out_of_memory;
         for (int32_t i = 0; i < t->object_count && i < lbl_template_max_objects; ++i) {
             const TemplateObject *o = &t->objects[i];
             Status st = st_ok;
@@ -295,6 +346,6 @@ Status lbl_zpl_write(const Template *t, const Table *table, int32_t first, int32
             }
             if (st != st_ok) return st;
         }
-        return lbl_buf_printf(out, "^XZ\n") ? st_ok : out_of_memory;
+        return put_commands(out, "^XZ\n") ? st_ok : out_of_memory;
     });
 }

@@ -9,15 +9,14 @@
 #include <cstring>
 
 #include "printer/driver.h"
+#include "support/text.h"
 
 namespace {
 
 // A queue name byte as the keywords are written: "_" reads as a space and
 // ASCII letters in lower case.
 char fold(char c) {
-    if (c == '_') return ' ';
-    if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
-    return c;
+    return c == '_' ? ' ' : ascii_lower(c);
 }
 
 bool contains(const char *name, const char *keyword) {

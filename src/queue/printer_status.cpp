@@ -62,11 +62,11 @@ bool lbl_status_reply_complete(Protocol protocol, const uint8_t *reply, size_t l
     return ends >= 3;
 }
 
-bool lbl_status_parse_zpl(const uint8_t *reply, size_t length, PrinterStatus *out) {
-    if (!out) return false;
+Status lbl_status_parse_zpl(const uint8_t *reply, size_t length, PrinterStatus *out) {
+    if (!out) return st_invalid;
     *out = PrinterStatus{};
     out->labels_remaining = -1;
-    if (!reply) return false;
+    if (!reply) return st_format;
     int64_t s1[16], s2[16], s3[4];
     int counts[3] = {0, 0, 0};
     int64_t *targets[3] = {s1, s2, s3};
@@ -75,20 +75,20 @@ bool lbl_status_parse_zpl(const uint8_t *reply, size_t length, PrinterStatus *ou
     for (int s = 0; s < 3; ++s) {
         // Line ends and other bytes between the strings are skipped.
         while (i < length && reply[i] != kStx) ++i;
-        if (i >= length) return false;
+        if (i >= length) return st_format;
         const size_t start = ++i;
         while (i < length && reply[i] != kEtx && reply[i] != kStx) ++i;
-        if (i >= length || reply[i] != kEtx) return false;
+        if (i >= length || reply[i] != kEtx) return st_format;
         counts[s] = split_fields(reply + start, i - start, targets[s], capacities[s]);
         ++i;
     }
-    if (counts[0] < 12 || counts[1] < 11 || counts[2] < 2) return false;
+    if (counts[0] < 12 || counts[1] < 11 || counts[2] < 2) return st_format;
     // The flags read below must be numbers.
     for (int f : {1, 2, 5, 10, 11}) {
-        if (s1[f] < 0) return false;
+        if (s1[f] < 0) return st_format;
     }
     for (int f : {2, 3, 8}) {
-        if (s2[f] < 0) return false;
+        if (s2[f] < 0) return st_format;
     }
     out->paper_out = s1[1] == 1;
     out->paused = s1[2] == 1;
@@ -98,14 +98,14 @@ bool lbl_status_parse_zpl(const uint8_t *reply, size_t length, PrinterStatus *ou
     out->head_open = s2[2] == 1;
     out->ribbon_out = s2[3] == 1;
     out->labels_remaining = static_cast<int32_t>(s2[8]);
-    return true;
+    return st_ok;
 }
 
-bool lbl_status_parse_tspl(const uint8_t *reply, size_t length, PrinterStatus *out) {
-    if (!out) return false;
+Status lbl_status_parse_tspl(const uint8_t *reply, size_t length, PrinterStatus *out) {
+    if (!out) return st_invalid;
     *out = PrinterStatus{};
     out->labels_remaining = -1;
-    if (!reply || length < 1) return false;
+    if (!reply || length < 1) return st_format;
     const uint8_t b = reply[0];
     out->head_open = b & 0x01;
     out->paper_jam = b & 0x02;
@@ -115,7 +115,7 @@ bool lbl_status_parse_tspl(const uint8_t *reply, size_t length, PrinterStatus *o
     out->printing = b & 0x20;
     out->cover_open = b & 0x40;
     out->too_hot = b & 0x80;
-    return true;
+    return st_ok;
 }
 
 bool lbl_status_problem(const PrinterStatus *s) {
@@ -196,9 +196,9 @@ Status lbl_status_ask(const SocketAddress *addr, Protocol protocol, int32_t time
     const Status st = lbl_socket_ask(addr, query, query_length, complete, timeout_ms, reply,
                                      sizeof reply, &got, &whole, msg, msg_size);
     if (st != st_ok || !whole) return st;
-    const bool read = protocol == proto_zpl ? lbl_status_parse_zpl(reply, got, out)
-                                            : lbl_status_parse_tspl(reply, got, out);
-    if (!read) {
+    const Status read = protocol == proto_zpl ? lbl_status_parse_zpl(reply, got, out)
+                                              : lbl_status_parse_tspl(reply, got, out);
+    if (read != st_ok) {
         if (msg && msg_size > 0) {
             std::snprintf(msg, msg_size, "the printer at %s gave an answer that is not a %s status",
                           addr->shown, protocol == proto_zpl ? "ZPL host" : "TSPL");

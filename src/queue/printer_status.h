@@ -37,13 +37,15 @@ const char *lbl_status_query(Protocol protocol, size_t *length);
 bool lbl_status_reply_complete(Protocol protocol, const uint8_t *reply, size_t length);
 
 // Reads a "~HS" answer: three STX ... ETX strings, of at least 12, 11 and 2
-// fields. False when it is not one (out is left cleared).
-bool lbl_status_parse_zpl(const uint8_t *reply, size_t length, PrinterStatus *out);
+// fields. st_ok; st_invalid for a null out; st_format when it is not one
+// (out is left cleared).
+Status lbl_status_parse_zpl(const uint8_t *reply, size_t length, PrinterStatus *out);
 
 // Reads an "ESC ! ?" status byte: bit 0 head open, 1 paper jam, 2 out of
 // paper, 3 out of ribbon, 4 pause, 5 printing, 6 cover open, 7 temperature
-// out of range. The first byte counts; false for an empty answer.
-bool lbl_status_parse_tspl(const uint8_t *reply, size_t length, PrinterStatus *out);
+// out of range. The first byte counts. st_ok; st_invalid for a null out;
+// st_format for an empty answer.
+Status lbl_status_parse_tspl(const uint8_t *reply, size_t length, PrinterStatus *out);
 
 // True when the printer reports something that stops or spoils printing.
 bool lbl_status_problem(const PrinterStatus *status);

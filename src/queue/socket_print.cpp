@@ -156,13 +156,13 @@ bool lbl_socket_is_address(const char *text) {
     return text && std::strncmp(text, kScheme, sizeof kScheme - 1) == 0;
 }
 
-bool lbl_socket_parse(const char *text, SocketAddress *out, char *msg, size_t msg_size) {
+Status lbl_socket_parse(const char *text, SocketAddress *out, char *msg, size_t msg_size) {
     clear(msg, msg_size);
-    if (!text || !out) return false;
+    if (!text || !out) return st_invalid;
     *out = SocketAddress{};
     if (!lbl_socket_is_address(text)) {
         say(msg, msg_size, "%s is not a socket://HOST[:PORT] address", text);
-        return false;
+        return st_format;
     }
     const char *p = text + sizeof kScheme - 1;
     const char *host = p;
@@ -172,7 +172,7 @@ bool lbl_socket_parse(const char *text, SocketAddress *out, char *msg, size_t ms
         const char *close_bracket = std::strchr(p, ']');
         if (!close_bracket) {
             say(msg, msg_size, "%s: the IPv6 address has no closing ]", text);
-            return false;
+            return st_format;
         }
         host = p + 1;
         host_length = static_cast<size_t>(close_bracket - host);
@@ -184,15 +184,15 @@ bool lbl_socket_parse(const char *text, SocketAddress *out, char *msg, size_t ms
     }
     if (host_length == 0) {
         say(msg, msg_size, "%s names no printer (socket://HOST[:PORT])", text);
-        return false;
+        return st_format;
     }
     if (host_length >= sizeof out->host) {
         say(msg, msg_size, "the printer name in %s is too long", text);
-        return false;
+        return st_format;
     }
     if (!bracketed && *p == ':' && std::strchr(p + 1, ':')) {
         say(msg, msg_size, "%s: write an IPv6 address in brackets (socket://[ADDRESS]:PORT)", text);
-        return false;
+        return st_format;
     }
     long port = lbl_socket_default_port;
     if (*p == ':') {
@@ -201,13 +201,13 @@ bool lbl_socket_parse(const char *text, SocketAddress *out, char *msg, size_t ms
         port = digits > 0 && digits <= 5 ? std::strtol(p, nullptr, 10) : -1;
         if (port < 1 || port > 65535) {
             say(msg, msg_size, "%s: the port must be a number from 1 to 65535", text);
-            return false;
+            return st_format;
         }
         p += digits;
     }
     if (*p != '\0') {
         say(msg, msg_size, "%s: unexpected \"%s\" after the printer", text, p);
-        return false;
+        return st_format;
     }
     std::memcpy(out->host, host, host_length);
     out->host[host_length] = '\0';
@@ -215,12 +215,14 @@ bool lbl_socket_parse(const char *text, SocketAddress *out, char *msg, size_t ms
     const bool ipv6 = std::strchr(out->host, ':') != nullptr;
     std::snprintf(out->shown, sizeof out->shown, "socket://%s%s%s:%d", ipv6 ? "[" : "", out->host,
                   ipv6 ? "]" : "", out->port);
-    return true;
+    return st_ok;
 }
 
-int lbl_socket_connect(const SocketAddress *addr, int32_t timeout_ms, char *msg, size_t msg_size) {
+Status lbl_socket_connect(const SocketAddress *addr, int32_t timeout_ms, int *fd_out, char *msg,
+                          size_t msg_size) {
     clear(msg, msg_size);
-    if (!addr) return -1;
+    if (fd_out) *fd_out = -1;
+    if (!addr || !fd_out) return st_invalid;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -232,7 +234,7 @@ int lbl_socket_connect(const SocketAddress *addr, int32_t timeout_ms, char *msg,
     if (gai != 0) {
         say(msg, msg_size, "the printer name %s does not resolve (%s)", addr->host,
             gai == EAI_SYSTEM ? std::strerror(errno) : gai_strerror(gai));
-        return -1;
+        return st_io;
     }
     const int64_t deadline = now_ms() + (timeout_ms > 0 ? timeout_ms : 0);
     int error = ETIMEDOUT;
@@ -245,8 +247,12 @@ int lbl_socket_connect(const SocketAddress *addr, int32_t timeout_ms, char *msg,
         fd = try_connect(ai, deadline, &error);
     }
     freeaddrinfo(found);
-    if (fd < 0) say_connect_error(addr, error, timeout_ms, msg, msg_size);
-    return fd;
+    if (fd < 0) {
+        say_connect_error(addr, error, timeout_ms, msg, msg_size);
+        return st_io;
+    }
+    *fd_out = fd;
+    return st_ok;
 }
 
 Status lbl_socket_send(const SocketAddress *addr, const void *data, size_t length,
@@ -254,8 +260,9 @@ Status lbl_socket_send(const SocketAddress *addr, const void *data, size_t lengt
                        size_t msg_size) {
     clear(msg, msg_size);
     if (!addr || (!data && length > 0)) return st_invalid;
-    const int fd = lbl_socket_connect(addr, connect_timeout_ms, msg, msg_size);
-    if (fd < 0) return st_io;
+    int fd = -1;
+    const Status connected = lbl_socket_connect(addr, connect_timeout_ms, &fd, msg, msg_size);
+    if (connected != st_ok) return connected;
 
     const auto *bytes = static_cast<const uint8_t *>(data);
     const int quiet_ms = write_timeout_ms > 0 ? write_timeout_ms : 0;
@@ -360,8 +367,10 @@ Status lbl_socket_ask(const SocketAddress *addr, const void *query, size_t query
     if (reply_length) *reply_length = 0;
     if (answered) *answered = false;
     if (!addr || !query || !complete || !reply || !reply_length || !answered) return st_invalid;
-    const int fd = lbl_socket_connect(addr, lbl_socket_connect_timeout_ms, msg, msg_size);
-    if (fd < 0) return st_io;
+    int fd = -1;
+    const Status connected =
+        lbl_socket_connect(addr, lbl_socket_connect_timeout_ms, &fd, msg, msg_size);
+    if (connected != st_ok) return connected;
 
     const int64_t deadline = now_ms() + (timeout_ms > 0 ? timeout_ms : 0);
     const auto *q = static_cast<const uint8_t *>(query);

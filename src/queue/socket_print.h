@@ -27,16 +27,18 @@ constexpr int32_t lbl_socket_write_timeout_ms = 60000;
 // rather than a device file.
 bool lbl_socket_is_address(const char *text);
 
-// Reads "socket://HOST[:PORT]". False with a sentence in msg for anything
-// else: no host, an unclosed bracket, a port that is not 1..65535, a path or
-// other text after the port.
-bool lbl_socket_parse(const char *text, SocketAddress *out, char *msg, size_t msg_size);
+// Reads "socket://HOST[:PORT]". st_ok, st_invalid for a null text or out,
+// st_format with a sentence in msg for anything else: no host, an unclosed
+// bracket, a port that is not 1..65535, a path or other text after the port.
+Status lbl_socket_parse(const char *text, SocketAddress *out, char *msg, size_t msg_size);
 
 // Opens a TCP connection within timeout_ms (for every address the host name
-// resolves to, in turn). The descriptor, or -1 with a sentence in msg: the
-// name does not resolve, the printer refused, cannot be reached, or did not
-// answer in time.
-int lbl_socket_connect(const SocketAddress *addr, int32_t timeout_ms, char *msg, size_t msg_size);
+// resolves to, in turn). st_ok with the descriptor in *fd (the caller closes
+// it); st_invalid for a null address or fd; st_io with *fd -1 and a sentence
+// in msg: the name does not resolve, the printer refused, cannot be reached,
+// or did not answer in time.
+Status lbl_socket_connect(const SocketAddress *addr, int32_t timeout_ms, int *fd, char *msg,
+                          size_t msg_size);
 
 // Sends the job over a connection of its own and waits until the printer has
 // taken all of it and closed its side (a printer that acknowledged every

@@ -5,6 +5,7 @@
 // floating-point noise), following the cell's number format.
 #include "sheet/sheet_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -626,6 +627,17 @@ static void fix_width(SheetState *st) {
     st->width_fixed = true;
 }
 
+// The grid's first allocation: room for the data rows the sheet's
+// <dimension> promises (a hint only: a sheet may say less or more than it
+// holds, and the grid still grows by doubling), at least 1024 entries and
+// never more than the cell limit. One allocation instead of a chain of
+// copies; pages the sheet never fills are never touched.
+static size_t first_grid_capacity(const SheetState *st) {
+    const int64_t rows = (int64_t)st->dimension_rows - 1 - st->header_row;
+    const int64_t cells = rows > 0 ? std::min<int64_t>(rows * st->width, sheet_max_cells) : 0;
+    return std::max<size_t>(1024, (size_t)cells);
+}
+
 static int place_value(SheetState *st, const char *value, size_t n) {
     st->text_total += n;
     if (st->text_total > sheet_max_text) {
@@ -673,7 +685,7 @@ static int place_value(SheetState *st, const char *value, size_t n) {
             return -1;
         }
         if ((size_t)cells > st->grid_capacity) {
-            size_t capacity = st->grid_capacity ? st->grid_capacity : 1024;
+            size_t capacity = st->grid_capacity ? st->grid_capacity : first_grid_capacity(st);
             while (capacity < (size_t)cells) capacity *= 2;
             char **grown = static_cast<char **>(std::realloc(st->grid, capacity * sizeof(char *)));
             if (!grown) return fail(st, msg_out_of_memory);
@@ -943,6 +955,13 @@ static int sheet_start(void *user, const char *name, const XmlAttribute *attrs, 
     }
     if (std::strcmp(name, "sheetData") == 0) {
         st->inside_sheet_data = true;
+    } else if (std::strcmp(name, "dimension") == 0) {
+        // "A1:E100001" or a single "A1": the last row sizes the grid.
+        const char *ref = xml_attribute(attrs, count, "ref");
+        int32_t row = 0, column = 0;
+        const char *rest = ref ? parse_cell_reference(ref, &row, &column) : nullptr;
+        if (rest && *rest == ':') rest = parse_cell_reference(rest + 1, &row, &column);
+        if (rest) st->dimension_rows = row + 1;
     } else if (std::strcmp(name, "mergeCell") == 0) {
         return add_merge(st, attrs, count);
     }

@@ -61,6 +61,7 @@ struct SheetState {
     TableText text;  // the strings of the grid's entries
     size_t grid_capacity;
     size_t grid_filled;  // grid entries holding a value
+    int32_t dimension_rows;  // rows the sheet's <dimension> claims (last row, 1-based); 0 when absent
     int32_t data_rows;
     MergedRange *merges;
     size_t merge_count, merge_capacity;
