@@ -29,6 +29,7 @@ const char cli_usage_text[] =
     "  tagmint status   --to socket://HOST[:PORT] --proto zpl|tspl\n"
     "  tagmint check    --csv FILE\n"
     "  tagmint barcode  --sym code128|ean13|upca VALUE [--out FILE.png]\n"
+    "  tagmint app      [--port N] [--no-open]\n"
     "  tagmint sizes | printers | layouts\n"
     "  tagmint version\n"
     "\n"
@@ -64,6 +65,11 @@ const char cli_usage_text[] =
     "                   currency, text and grouping of their format; with\n"
     "                   --decimal-comma a point groups digits: 1.234,50 \u20ac\n"
     "                   (text of a .csv file is always printed as written)\n"
+    "\n"
+    "The app\n"
+    "  --port N         the port on 127.0.0.1 to serve on, 1 to 65535; none (or 0)\n"
+    "                   picks a free one\n"
+    "  --no-open        print the address only; do not open the browser\n"
     "\n"
     "Exit codes: 0 ok, 2 bad arguments, 3 the data cannot make a valid label.\n"
     "status: 0 ready, 3 the printer reports a problem, 2 no answer.\n";
@@ -122,12 +128,14 @@ const OptionSpec option_table[] = {
      "a row number from 1 to 1048576, as the spreadsheet numbers it"},
     {"--decimal-comma", opt_flag, nullptr, &CliOptions::decimal_comma, 0, 0, nullptr},
     {"--as-shown", opt_flag, nullptr, &CliOptions::as_shown, 0, 0, nullptr},
+    {"--port", opt_whole, nullptr, &CliOptions::port, 0, 65535, "a port number from 1 to 65535, or 0 for any free port"},
+    {"--no-open", opt_flag, nullptr, &CliOptions::no_open, 0, 0, nullptr},
 };
 
 // Command words, then the spellings answered before any option; the
 // suggestion for a mistyped command is picked among all of them.
 const char *const command_words[] = {"preview", "job", "print", "check", "barcode", "sizes", "printers", "layouts", "status",
-                                     "version", "--help", "--version"};
+                                     "app", "version", "--help", "--version"};
 
 bool is_space(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -445,6 +453,7 @@ int cli_main(int argc, char **argv) {
         return cmd_barcode(&opts, opts.values[0]);
     }
     if (std::strcmp(command, "status") == 0) return cmd_status(&opts);
+    if (std::strcmp(command, "app") == 0) return cmd_app(&opts);
     if (std::strcmp(command, "sizes") == 0) return list_sizes();
     if (std::strcmp(command, "printers") == 0) return list_printers();
     if (std::strcmp(command, "layouts") == 0) return list_layouts();

@@ -37,6 +37,8 @@ struct CliOptions {
     int32_t header_row;           // --header-row N (1 = first); <= 0 means not given
     int32_t decimal_comma;        // 1 once --decimal-comma was given
     int32_t as_shown;             // 1 once --as-shown was given
+    int32_t port;                 // --port for app, 1..65535; 0 means any free port
+    int32_t no_open;              // 1 once --no-open was given
 };
 
 // Fills opts from argv[2] onward (argv[1] is the command word), checking
@@ -75,3 +77,4 @@ int cmd_print(const CliOptions *opts);
 int cmd_check(const CliOptions *opts);
 int cmd_barcode(const CliOptions *opts, const char *value);
 int cmd_status(const CliOptions *opts);
+int cmd_app(const CliOptions *opts);

@@ -24,6 +24,13 @@ Status lbl_table_load_file(Table *table, const char *path, char *message, size_t
 Status lbl_table_load_file_ex(Table *table, const char *path, const ReadOptions *options, SheetInfo *info,
                               char *message, size_t message_size);
 
+// lbl_table_load_file for a file already in memory (an upload): `name` is
+// the file's name, used only for the refusals by extension and in no file
+// operation. The same limits and sentences as for a path: at most 64 MiB,
+// refused types by name, workbooks by their signature.
+Status lbl_table_load_bytes(Table *table, const char *name, const uint8_t *bytes, size_t length,
+                            char *message, size_t message_size);
+
 // Offset of the first byte of record `record` (from 0) of delimited text:
 // records end at line breaks outside double-quoted fields. -1 when the text
 // has fewer records.
