@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages listed in tools/packages.txt that are missing,
-# and the npm packages the tests use (tests/zpl, exactly as its lock file
-# pins them), so the test suite itself never needs the network.
+# and the npm packages the tests use (tests/zpl and tests/browser, exactly
+# as their lock files pin them), so the test suite itself never needs the
+# network.
 # Does nothing when everything is present.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,4 +34,17 @@ have=$(node -e 'try { console.log(require(process.argv[1]).version) } catch (e) 
 if [ "$want" != "$have" ]; then
   echo "setup: npm ci in tests/zpl (zpl-renderer-js $want)"
   (cd "$zpl" && npm ci --no-audit --no-fund --loglevel=error)
+fi
+
+# The browser driver of the app tests, at the version its lock file pins.
+# playwright-core never downloads a browser: the tests use the system
+# Chromium (/usr/bin/chromium, from packages.txt).
+browser="$here/../tests/browser"
+want=$(node -e 'console.log(require(process.argv[1]).packages["node_modules/playwright-core"].version)' \
+  "$browser/package-lock.json")
+have=$(node -e 'try { console.log(require(process.argv[1]).version) } catch (e) { console.log("") }' \
+  "$browser/node_modules/playwright-core/package.json")
+if [ "$want" != "$have" ]; then
+  echo "setup: npm ci in tests/browser (playwright-core $want)"
+  (cd "$browser" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 fi

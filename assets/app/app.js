@@ -21,7 +21,23 @@ function fmt(key, ...args) {
   return t(key).replace(/%(\.\*)?[ds%]/g, (m) => (m === '%%' ? '%' : String(args[i++])));
 }
 
+// Requests under way, for anyone waiting for the page to settle (the
+// browser tests read it from body[data-busy]).
+let busy = 0;
+async function tracked(promise) {
+  document.body.dataset.busy = String(++busy);
+  try {
+    return await promise;
+  } finally {
+    document.body.dataset.busy = String(--busy);
+  }
+}
+
 async function api(method, path, params = {}, body) {
+  return tracked(request(method, path, params, body));
+}
+
+async function request(method, path, params, body) {
   const query = new URLSearchParams(params).toString();
   const res = await fetch(path + (query ? '?' + query : ''), {
     method,
@@ -129,7 +145,12 @@ function render(old) {
   } else {
     markCurrentRow();
   }
-  if (!checked && open) setTimeout(refresh, 400);
+  if (!checked && open) {
+    document.body.dataset.checking = '1';
+    setTimeout(refresh, 400);
+  } else {
+    delete document.body.dataset.checking;
+  }
 }
 
 // ------------------------------------------------------------- preview
@@ -158,7 +179,7 @@ function drawPreview() {
   img.hidden = false;
   img.style.width = (width / dpr) + 'px';
   $('preview-note').textContent = state.problem;
-  fetch(url).then(async (res) => {
+  tracked(fetch(url).then(async (res) => {
     if (res.ok) {
       const blob = await res.blob();
       if (img.dataset.url) URL.revokeObjectURL(img.dataset.url);
@@ -171,7 +192,7 @@ function drawPreview() {
       const why = (await res.text()).trim();
       $('preview-note').textContent = noteFor(why);
     }
-  });
+  }));
 }
 
 function noteFor(why) {

@@ -227,6 +227,17 @@ std::string json_quote(const std::string &text) {
     return out + "\"";
 }
 
+Status sample_table(Table *out) {
+    const int32_t rows = static_cast<int32_t>(std::size(sample_rows));
+    Status st = lbl_table_init(out, 4, rows);
+    if (st != st_ok) return st;
+    for (int c = 0; c < 4; ++c) out->header[c] = copy_text(sample_header[c]);
+    for (int32_t r = 0; r < rows; ++r)
+        for (int c = 0; c < 4; ++c) out->cells[r * 4 + c] = copy_text(sample_rows[r][c]);
+    // A copy that failed leaves an empty string: the table stays whole.
+    return lbl_table_fill_empty(out);
+}
+
 std::string messages_json() {
     Json texts;
     // The page's own texts (0..110, 207..212) and the catalogue names.
@@ -345,18 +356,13 @@ bool Session::open_bytes(const std::string &name, const std::string &bytes, std:
 
 void Session::open_sample() {
     auto doc = std::make_shared<Document>();
-    const int32_t rows = static_cast<int32_t>(std::size(sample_rows));
-    if (lbl_table_init(&doc->table, 4, rows) != st_ok) return;
-    for (int c = 0; c < 4; ++c) doc->table.header[c] = copy_text(sample_header[c]);
-    for (int32_t r = 0; r < rows; ++r)
-        for (int c = 0; c < 4; ++c) doc->table.cells[r * 4 + c] = copy_text(sample_rows[r][c]);
-    if (lbl_table_fill_empty(&doc->table) != st_ok) return;
+    if (sample_table(&doc->table) != st_ok) return;
     doc->source = Source::sample;
     std::lock_guard<std::mutex> lock(mu_);
     doc_ = doc;
     choices_.name = choices_.price = choices_.barcode = column_auto;
     choices_.quantity = column_off;
-    ticked_.assign(static_cast<size_t>(rows), 1);
+    ticked_.assign(static_cast<size_t>(doc->table.rows), 1);
     row_ = 0;
     rebuild();
 }

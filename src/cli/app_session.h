@@ -197,6 +197,10 @@ class Session {
     RenderQueue render_;
 };
 
+// The built-in sample data ("Use sample data"): a header and a few rows of
+// a small shop's goods, with valid EAN-13 codes and a quantity column.
+Status sample_table(Table *out);
+
 // The page's message table in the current language as JSON: the language
 // code, the decimal mark and every key's text.
 std::string messages_json();

@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "cli/app_server.h"
 #include "cli/cli.h"
+#include "queue/worker.h"
 #include "support/settings.h"
 
 extern char **environ;
@@ -53,6 +55,11 @@ int cmd_app(const CliOptions *opts) {
     }
     char path[1024];
     if (lbl_settings_path(path, sizeof path) == 0) config.settings_path = path;
+    // TAGMINT_SEND_EMULATE=1, 2 or 3: CUPS prints are not sent but succeed,
+    // succeed after 3 seconds, or fail with "cannot connect", for trying
+    // the screens (and testing them) without a printer.
+    char emulate[8];
+    if (lbl_getenv("TAGMINT_SEND_EMULATE", emulate, sizeof emulate) == 0) lbl_send_emulate(std::atoi(emulate));
 
     // SIGINT and SIGTERM go to one waiting thread, not to whichever thread
     // the server happens to run; every thread started from here on inherits
