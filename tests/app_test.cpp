@@ -395,6 +395,8 @@ TEST(AppBrowser, FromSpreadsheetToPrintedLabels) {
     // One of each by default: every row is a label, each with a thumbnail.
     EXPECT_EQ(seen_value(seen, "thumbs"), std::to_string(sample.rows));
     EXPECT_EQ(seen_value(seen, "one_row_count"), "1 row");
+    EXPECT_EQ(seen_value(seen, "back_button"), lbl_text_in(0, msg_back_to_sample));
+    EXPECT_EQ(seen_value(seen, "back_row_count"), format(0, msg_row_count_many, sample.rows));
 
     // Preview: the page's image is lbl_render_preview's, pixel for pixel,
     // for the default choices (first size and printer, layout price).

@@ -96,6 +96,8 @@ function render(old) {
   for (const id of ['reload']) $(id).disabled = s.source !== 'file' || !lastFile;
   $('close-file').disabled = !open;
   $('one').hidden = s.source !== 'one';
+  $('back').hidden = !s.back;
+  $('back').textContent = s.back;
 
   const headers = s.headers.map((h, i) => [String(i), h || fmt('column_of', i + 1)]);
   const none = [['-1', t('no_column')]];
@@ -296,7 +298,7 @@ async function loadThumbs(reset) {
     thumbsLoaded = 0;
     thumbImages();
   }
-  if (!state || state.source === 'none' || !state.checked) return;
+  if (!state || state.source === 'none') return;
   const page = await api('GET', '/api/labels', { first: thumbsLoaded, count: 60 });
   const width = Math.round(thumbWidths[thumbSize] * (window.devicePixelRatio || 1));
   for (const item of page.items) {
@@ -320,7 +322,9 @@ async function loadThumbs(reset) {
   thumbsLoaded += page.items.length;
   thumbsMore = page.more;
   if (moreObserver) moreObserver.disconnect();
-  if (thumbsMore && box.lastElementChild) {
+  // While the rows are still being checked a page may bring nothing new;
+  // the page reloads the thumbnails when the check is done.
+  if (thumbsMore && page.items.length > 0 && box.lastElementChild) {
     moreObserver = new IntersectionObserver((entries) => {
       if (entries.some((e) => e.isIntersecting)) {
         moreObserver.disconnect();
@@ -439,6 +443,7 @@ function wire() {
       typing = setTimeout(() => change(typeOne), 250);
     });
   }
+  $('back').addEventListener('click', () => change(() => api('POST', '/api/back')));
   $('reload').addEventListener('click', () => lastFile && openFile(lastFile));
   $('close-file').addEventListener('click', () => change(() => api('POST', '/api/close')));
   const choose = (id, key) => $(id).addEventListener('change', () =>

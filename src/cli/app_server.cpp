@@ -229,6 +229,10 @@ void routes(httplib::Server &s) {
             return refuse(res, 422, why);
         ok_state(res);
     });
+    s.Post("/api/back", [](const httplib::Request &, httplib::Response &res) {
+        if (!session->back()) return refuse(res, 409, "nothing to go back to");
+        ok_state(res);
+    });
     s.Post("/api/close", [](const httplib::Request &, httplib::Response &res) {
         session->close();
         ok_state(res);

@@ -4,6 +4,7 @@
 #include "cli/app_session.h"
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -345,12 +346,7 @@ bool Session::open_bytes(const std::string &name, const std::string &bytes, std:
     doc->name = name;
     doc->source = Source::file;
     std::lock_guard<std::mutex> lock(mu_);
-    doc_ = doc;
-    choices_.name = choices_.price = choices_.barcode = column_auto;
-    choices_.quantity = column_off;
-    ticked_.assign(static_cast<size_t>(doc->table.rows), 1);
-    row_ = 0;
-    rebuild();
+    show(doc);
     return true;
 }
 
@@ -359,12 +355,7 @@ void Session::open_sample() {
     if (sample_table(&doc->table) != st_ok) return;
     doc->source = Source::sample;
     std::lock_guard<std::mutex> lock(mu_);
-    doc_ = doc;
-    choices_.name = choices_.price = choices_.barcode = column_auto;
-    choices_.quantity = column_off;
-    ticked_.assign(static_cast<size_t>(doc->table.rows), 1);
-    row_ = 0;
-    rebuild();
+    show(doc);
 }
 
 bool Session::open_one(const std::string &name, const std::string &price, const std::string &barcode,
@@ -377,17 +368,31 @@ bool Session::open_one(const std::string &name, const std::string &price, const 
     }
     doc->source = Source::one_label;
     std::lock_guard<std::mutex> lock(mu_);
-    doc_ = doc;
+    if (doc_ && doc_->source != Source::one_label) before_one_ = doc_;
+    show(doc);
+    return true;
+}
+
+void Session::show(std::shared_ptr<Document> doc) {
+    doc_ = std::move(doc);
     choices_.name = choices_.price = choices_.barcode = column_auto;
     choices_.quantity = column_off;
-    ticked_.assign(1, 1);
+    ticked_.assign(static_cast<size_t>(doc_->table.rows), 1);
     row_ = 0;
     rebuild();
+}
+
+bool Session::back() {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (!before_one_) return false;
+    show(std::move(before_one_));
+    before_one_.reset();
     return true;
 }
 
 void Session::close() {
     std::lock_guard<std::mutex> lock(mu_);
+    before_one_.reset();
     doc_.reset();
     ticked_.clear();
     row_ = 0;
@@ -516,6 +521,11 @@ void Session::start_check() {
     check->blank.assign(static_cast<size_t>(rows), 0);
     check->no_qty.assign(static_cast<size_t>(rows), 0);
     checker_ = std::thread([s, check, rows] {
+#ifdef __linux__
+        // The check is background work: the preview the user waits for,
+        // and every request, go first.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+#endif
         const Table *table = &s->doc->table;
         const int32_t qty = s->quantity_header.empty() ? -1 : lbl_table_column(table, s->quantity_header.c_str());
         for (int32_t r = 0; r < rows && !check->abandoned; ++r) {
@@ -609,6 +619,9 @@ std::string Session::state_json() {
         .str("lang", lbl_lang_code(lbl_lang_get()))
         .str("source", source)
         .str("file", doc_ ? doc_->name : "")
+        .str("back", before_one_ && doc_ && doc_->source == Source::one_label
+                         ? (before_one_->source == Source::sample ? lbl_text(msg_back_to_sample) : lbl_text(msg_back_to_file))
+                         : "")
         .num("rows", rows)
         .str("row_count", count_sentence(rows, msg_row_count_one, msg_row_count_many))
         .num("row", row_)

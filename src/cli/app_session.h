@@ -135,6 +135,8 @@ class Session {
     bool open_one(const std::string &name, const std::string &price, const std::string &barcode,
                   std::string *why);
     void close();
+    // From "Type one label" back to the file or sample open before it.
+    bool back();
 
     // A choice by name: size, layout, printer, symbology, name, price,
     // barcode, quantity (columns as an index or "auto"/"off"), row, target.
@@ -169,6 +171,7 @@ class Session {
 
   private:
     void rebuild();  // new Setup and Check after any change (lock held)
+    void show(std::shared_ptr<Document> doc);  // a new document with fresh choices (lock held)
     void start_check();
     void remember(const char *key, const std::string &value);
     std::string count_sentence(int32_t n, MessageId one, MessageId many) const;
@@ -180,6 +183,7 @@ class Session {
     std::mutex mu_;
     std::string settings_path_;
     std::shared_ptr<Document> doc_;
+    std::shared_ptr<Document> before_one_;  // the file or sample open before "Type one label"
     Choices choices_;
     std::vector<uint8_t> ticked_;
     int32_t row_ = 0;

@@ -117,6 +117,11 @@ async function main() {
     await page.waitForFunction(() => document.getElementById('row-list').textContent.includes('Lavender soap'));
     await settled(page);
     seen.one_row_count = await text(page, '#row-count');
+    seen.back_button = await text(page, '#back');
+    await page.click('#back');
+    await page.locator('#badge').waitFor();
+    await settled(page);
+    seen.back_row_count = await text(page, '#row-count');
 
     step = 'open the workbook';
     await page.setInputFiles('#file-input', workbook);
