@@ -434,6 +434,7 @@ TEST(AppBrowser, FromSpreadsheetToPrintedLabels) {
               std::string::npos)
         << seen;
     EXPECT_EQ(seen_value(seen, "print_button"), "Print 6 labels");
+    EXPECT_EQ(seen_value(seen, "workbook_thumbs"), "3") << "rows 1, 2 and 4: not the refused, the unticked or the quantity 0";
 
     // Print: the queue received exactly what `tagmint job` makes of the
     // same choices (rows 1-4; the refused and the unticked rows left out).

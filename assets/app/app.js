@@ -11,6 +11,7 @@ let zoom = 'fit';         // 'fit' or 'actual'
 let display = null;       // the screen's pixels per millimetre (server's answer)
 let thumbSize = 'm';
 let lastFile = null;      // the File last opened, for Reload
+let lastHandle = null;    // its file handle, where the browser gives one (reads the file anew)
 const thumbWidths = { s: 110, m: 170, l: 260 };
 
 function t(key) { return texts[key] ?? key; }
@@ -93,7 +94,7 @@ function render(old) {
   const open = s.source !== 'none';
   $('badge').hidden = s.source !== 'sample';
   $('file-name').textContent = s.file;
-  for (const id of ['reload']) $(id).disabled = s.source !== 'file' || !lastFile;
+  $('reload').disabled = s.source !== 'file' || !(lastFile || lastHandle);
   $('close-file').disabled = !open;
   $('one').hidden = s.source !== 'one';
   $('back').hidden = !s.back;
@@ -109,7 +110,7 @@ function render(old) {
 
   options($('size'), s.sizes.map((z) => [z.id, `${z.name} (${z.dims})`]), s.size);
   options($('layout'), s.layouts.map((l) => [l.id, l.name]), s.layout);
-  options($('symbology'), [['auto', '—'], ['code128', 'Code 128'], ['ean13', 'EAN-13'], ['upca', 'UPC-A']], s.symbology);
+  options($('symbology'), [['auto', `(${s.auto_symbology})`], ['code128', 'Code 128'], ['ean13', 'EAN-13'], ['upca', 'UPC-A']], s.symbology);
   options($('printer'), s.printers.map((p) => [p.id, p.name]), s.printer);
 
   $('row-of').textContent = open ? s.row_of : '';
@@ -146,6 +147,8 @@ function render(old) {
     loadThumbs(true);
   } else {
     markCurrentRow();
+    // A tick changes which labels print, not the rows' list.
+    if (JSON.stringify(old.counts) !== JSON.stringify(s.counts)) loadThumbs(true);
   }
   if (!checked && open) {
     document.body.dataset.checking = '1';
@@ -380,9 +383,44 @@ async function startPrint(test) {
 
 // ------------------------------------------------------------- opening
 
-async function openFile(file) {
+async function openFile(file, handle = null) {
   lastFile = file;
+  lastHandle = handle;
   await change(() => api('POST', '/api/open', { name: file.name }, file));
+}
+
+// Where the browser offers file handles (Chromium), the file is picked
+// through one, so that Reload reads what is on the disk now; elsewhere the
+// plain file input.
+async function pickFile() {
+  if (!window.showOpenFilePicker) {
+    $('file-input').click();
+    return;
+  }
+  let handle;
+  try {
+    [handle] = await window.showOpenFilePicker({
+      types: [{
+        description: t('open_filter'),
+        accept: {
+          'text/csv': ['.csv', '.tsv', '.txt'],
+          'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet': ['.xlsx'],
+        },
+      }],
+    });
+  } catch (e) {
+    return;  // the user cancelled
+  }
+  await openFile(await handle.getFile(), handle);
+}
+
+async function reload() {
+  try {
+    const file = lastHandle ? await lastHandle.getFile() : lastFile;
+    if (file) await openFile(file, lastHandle);
+  } catch (e) {
+    $('open-error').textContent = fmt('cannot_read_file', e.message);
+  }
 }
 
 function typeOne() {
@@ -416,7 +454,7 @@ async function openReport() {
 // ------------------------------------------------------------- wiring
 
 function wire() {
-  $('open-file').addEventListener('click', () => $('file-input').click());
+  $('open-file').addEventListener('click', pickFile);
   $('file-input').addEventListener('change', () => {
     const file = $('file-input').files[0];
     if (file) openFile(file);
@@ -428,11 +466,13 @@ function wire() {
     drop.classList.add('over');
   });
   document.addEventListener('dragleave', () => drop.classList.remove('over'));
-  document.addEventListener('drop', (e) => {
+  document.addEventListener('drop', async (e) => {
     e.preventDefault();
     drop.classList.remove('over');
+    const item = e.dataTransfer.items && e.dataTransfer.items[0];
     const file = e.dataTransfer.files[0];
-    if (file) openFile(file);
+    const handle = item && item.getAsFileSystemHandle ? await item.getAsFileSystemHandle() : null;
+    if (file) openFile(file, handle && handle.kind === 'file' ? handle : null);
   });
   $('use-sample').addEventListener('click', () => change(() => api('POST', '/api/sample')));
   $('type-one').addEventListener('click', () => change(typeOne));
@@ -444,7 +484,7 @@ function wire() {
     });
   }
   $('back').addEventListener('click', () => change(() => api('POST', '/api/back')));
-  $('reload').addEventListener('click', () => lastFile && openFile(lastFile));
+  $('reload').addEventListener('click', reload);
   $('close-file').addEventListener('click', () => change(() => api('POST', '/api/close')));
   const choose = (id, key) => $(id).addEventListener('change', () =>
     change(() => api('POST', '/api/choose', { key, value: $(id).value })));

@@ -634,6 +634,7 @@ std::string Session::state_json() {
         .str("layout", choices_.layout)
         .str("printer", choices_.printer)
         .str("symbology", choices_.symbology)
+        .str("auto_symbology", s.map.symbology == sym_code128 ? "Code 128" : lbl_sym_name(static_cast<uint32_t>(s.map.symbology)))
         .raw("columns", Json()
                             .raw("name", column(s.map.name))
                             .raw("price", column(s.map.price))
@@ -836,6 +837,15 @@ bool Session::build_job(const Setup &s, const Check *c, bool test, int32_t row, 
 }
 
 bool Session::job_bytes(bool test, std::string *bytes, std::string *file_name, int32_t *labels, std::string *why) {
+    Protocol proto;
+    if (!make_job(test, bytes, file_name, labels, why, &proto)) return false;
+    lbl_events_add("saved %d labels (%zu bytes of %s) as %s", *labels, bytes->size(), lbl_proto_name(proto),
+                   file_name->c_str());
+    return true;
+}
+
+bool Session::make_job(bool test, std::string *bytes, std::string *file_name, int32_t *labels, std::string *why,
+                       Protocol *proto) {
     std::unique_lock<std::mutex> lock(mu_);
     std::shared_ptr<Check> check = check_;
     std::shared_ptr<const Setup> s = setup_;
@@ -851,8 +861,7 @@ bool Session::job_bytes(bool test, std::string *bytes, std::string *file_name, i
     }
     if (!build_job(*s, check.get(), test, row_, bytes, labels, why)) return false;
     *file_name = std::string("labels.") + lbl_job_extension(s->proto);
-    lbl_events_add("saved %d labels (%zu bytes of %s) as %s", *labels, bytes->size(), lbl_proto_name(s->proto),
-                   file_name->c_str());
+    if (proto) *proto = s->proto;
     return true;
 }
 
@@ -924,7 +933,7 @@ bool Session::print(bool test, bool *busy, std::string *why) {
         *why = lbl_text(msg_no_queue_chosen);
         return false;
     }
-    if (!job_bytes(test, &bytes, &name, &labels, why)) return false;
+    if (!make_job(test, &bytes, &name, &labels, why)) return false;
 
     std::lock_guard<std::mutex> lock(mu_);
     if (print_ && !print_->finished) {

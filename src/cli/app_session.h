@@ -173,6 +173,9 @@ class Session {
     void rebuild();  // new Setup and Check after any change (lock held)
     void show(std::shared_ptr<Document> doc);  // a new document with fresh choices (lock held)
     void start_check();
+    // job_bytes without recording the download as an event.
+    bool make_job(bool test, std::string *bytes, std::string *file_name, int32_t *labels, std::string *why,
+                  Protocol *proto = nullptr);
     void remember(const char *key, const std::string &value);
     std::string count_sentence(int32_t n, MessageId one, MessageId many) const;
     void finish_print_locked();

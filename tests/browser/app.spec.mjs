@@ -142,6 +142,7 @@ async function main() {
     await settled(page);
     seen.left_out = await page.locator('#left-out li').allTextContents();
     seen.print_button = await text(page, '#print');
+    seen.workbook_thumbs = await page.locator('.thumb').count();
     await savePreview(page, 'workbook_preview');
     await shot(page, 'app-workbook');
 
