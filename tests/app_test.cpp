@@ -81,10 +81,11 @@ class App {
         *why = "tagmint app printed no address";
         return false;
     }
-    // SIGTERM; true when it ended with status 0 and said so.
-    bool stop() {
+    // SIGTERM (or Ctrl-C's SIGINT); true when it ended with status 0 and
+    // said so.
+    bool stop(int sig = SIGTERM) {
         if (pid_ <= 0) return false;
-        kill(pid_, SIGTERM);
+        kill(pid_, sig);
         std::string rest;
         char line[512];
         while (std::fgets(line, sizeof line, out_)) rest += line;
@@ -217,7 +218,7 @@ TEST_F(AppServer, StartAddressSetsAPrivateCookie) {
     ASSERT_TRUE(second.start({{"TAGMINT_SETTINGS", dir_ + "/settings.txt"}}, &why)) << why;
     EXPECT_NE(second.token(), app_.token());
     EXPECT_NE(second.port(), app_.port());
-    EXPECT_TRUE(second.stop());
+    EXPECT_TRUE(second.stop(SIGINT)) << "Ctrl-C stops it cleanly";
 }
 
 // Uploads are held to the command line's 64 MiB: a larger one is refused
@@ -430,6 +431,10 @@ TEST(AppBrowser, FromSpreadsheetToPrintedLabels) {
     EXPECT_NE(seen_value(seen, "bad_reason").find("the last digit should be 7, not 0"), std::string::npos)
         << seen_value(seen, "bad_reason");
     EXPECT_EQ(seen_value(seen, "name_field"), "1");
+    // Its preview says so: the note, then the reason.
+    EXPECT_EQ(seen_value(seen, "bad_note").rfind(std::string(lbl_text_in(0, msg_note_bad_row)) + "\n", 0), 0u)
+        << seen_value(seen, "bad_note");
+    EXPECT_NE(seen_value(seen, "bad_note").find("the last digit should be 7, not 0"), std::string::npos);
     EXPECT_NE(seen.find("\"left_out\": [\n  \"1 row left out: it can’t print\",\n  \"1 row left out: not ticked\",\n  \"1 row left out: quantity 0\""),
               std::string::npos)
         << seen;

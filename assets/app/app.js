@@ -139,7 +139,7 @@ function render(old) {
   showPrint(s.print);
 
   drawPreview();
-  const structural = !old || old.source !== s.source || old.file !== s.file || old.rows !== s.rows ||
+  const structural = !old || old.doc !== s.doc ||
     JSON.stringify([old.columns, old.size, old.layout, old.printer, old.symbology, old.checked]) !==
     JSON.stringify([s.columns, s.size, s.layout, s.printer, s.symbology, s.checked]);
   if (structural) {
@@ -201,9 +201,7 @@ function drawPreview() {
 }
 
 function noteFor(why) {
-  if (state.problem) return state.problem;
-  if (state.source === 'one' && !$('one-barcode').value) return t('note_type_barcode');
-  return t('note_bad_row') + ' ' + why;
+  return state.problem || why;
 }
 
 async function loadDisplay() {

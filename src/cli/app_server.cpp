@@ -11,6 +11,7 @@
 #include "cli/app_server.h"
 
 #include <dirent.h>
+#include <unistd.h>
 #include <sys/random.h>
 
 #include <httplib.h>
@@ -365,7 +366,7 @@ int server_bind(const ServerConfig &config, std::string *why) {
 
 void server_run() {
     if (!server) return;
-    server->listen_after_bind();
+    server->listen_after_bind();  // until a server_stop
     {
         std::lock_guard<std::mutex> lock(server_mu);
         delete server;
@@ -376,8 +377,16 @@ void server_run() {
 }
 
 void server_stop() {
-    std::lock_guard<std::mutex> lock(server_mu);
-    if (server) server->stop();
+    // A stop that comes before the server has started listening finds
+    // nothing to stop yet: ask again until server_run has ended.
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(server_mu);
+            if (!server) return;
+            server->stop();
+        }
+        usleep(20000);
+    }
 }
 
 }  // namespace app

@@ -17,8 +17,10 @@ struct ServerConfig {
 // Binds to 127.0.0.1 (the chosen port or a free one). Returns the port, or
 // -1 with the reason in *why.
 int server_bind(const ServerConfig &config, std::string *why);
-// Serves until server_stop() (from any thread or a signal-waiting thread).
+// Serves until server_stop(), then releases the server and the session.
 void server_run();
+// Stops the server from another thread (the signal-waiting one) and returns
+// once server_run has ended; at once when no server runs.
 void server_stop();
 
 // A fresh secret of 32 random bytes from the system, as 64 hex digits;

@@ -204,6 +204,19 @@ int32_t column_choice(const std::string &value, int32_t columns, bool *ok) {
     return static_cast<int32_t>(c);
 }
 
+// The note under a preview that could not be drawn: what the user can do
+// about it, before the sentence that says exactly why.
+MessageId preview_note(const Setup &s, const Table *table, int32_t row, Status st) {
+    if (st == st_glyph) return msg_note_no_glyph;
+    for (int i = 0; i < s.t.object_count; ++i) {
+        const TemplateObject &o = s.t.objects[i];
+        if (o.kind != kind_barcode || lbl_object_text(&o, table, row)[0] != '\0') continue;
+        return s.doc && s.doc->source == Source::one_label ? msg_note_type_barcode : msg_note_no_barcode;
+    }
+    if (lbl_table_row_blank(table, row)) return msg_note_no_text;
+    return st == st_range ? msg_note_no_layout : msg_note_bad_row;
+}
+
 }  // namespace
 
 std::string json_quote(const std::string &text) {
@@ -375,6 +388,7 @@ bool Session::open_one(const std::string &name, const std::string &price, const 
 
 void Session::show(std::shared_ptr<Document> doc) {
     doc_ = std::move(doc);
+    ++doc_serial_;
     choices_.name = choices_.price = choices_.barcode = column_auto;
     choices_.quantity = column_off;
     ticked_.assign(static_cast<size_t>(doc_->table.rows), 1);
@@ -394,6 +408,7 @@ void Session::close() {
     std::lock_guard<std::mutex> lock(mu_);
     before_one_.reset();
     doc_.reset();
+    ++doc_serial_;
     ticked_.clear();
     row_ = 0;
     rebuild();
@@ -618,6 +633,7 @@ std::string Session::state_json() {
     return Json()
         .str("lang", lbl_lang_code(lbl_lang_get()))
         .str("source", source)
+        .num("doc", static_cast<long long>(doc_serial_))
         .str("file", doc_ ? doc_->name : "")
         .str("back", before_one_ && doc_ && doc_->source == Source::one_label
                          ? (before_one_->source == Source::sample ? lbl_text(msg_back_to_sample) : lbl_text(msg_back_to_file))
@@ -783,7 +799,7 @@ bool Session::preview_png(int32_t row, int32_t width, bool urgent, std::string *
             std::free(data);
         },
         urgent);
-    if (st != st_ok) *why = explained;
+    if (st != st_ok) *why = std::string(lbl_text(preview_note(*s, table, row, st))) + "\n" + explained;
     return st == st_ok;
 }
 
@@ -839,6 +855,7 @@ bool Session::build_job(const Setup &s, const Check *c, bool test, int32_t row, 
 bool Session::job_bytes(bool test, std::string *bytes, std::string *file_name, int32_t *labels, std::string *why) {
     Protocol proto;
     if (!make_job(test, bytes, file_name, labels, why, &proto)) return false;
+    std::lock_guard<std::mutex> lock(mu_);  // the event log is one unguarded record
     lbl_events_add("saved %d labels (%zu bytes of %s) as %s", *labels, bytes->size(), lbl_proto_name(proto),
                    file_name->c_str());
     return true;
@@ -1003,8 +1020,10 @@ bool Session::report(std::string *zip, std::string *subject, std::string *text, 
     std::shared_ptr<const Setup> s;
     std::vector<int32_t> rows;
     std::string target, layout;
+    char events[4096];
     {
         std::lock_guard<std::mutex> lock(mu_);
+        lbl_events_text(events, sizeof events);
         s = last_job_setup_;
         rows = last_job_rows_;
         target = last_target_;
@@ -1031,9 +1050,8 @@ bool Session::report(std::string *zip, std::string *subject, std::string *text, 
         return false;
     }
     folder = templ.data();
-    char system[128], events[4096];
+    char system[128];
     lbl_os_version(system, sizeof system);
-    lbl_events_text(events, sizeof events);
     const std::string printer = target.empty() ? std::string(s->model->description)
                                                : target + " (" + s->model->description + ")";
     ReportInfo info{};

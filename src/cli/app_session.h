@@ -186,7 +186,8 @@ class Session {
     std::mutex mu_;
     std::string settings_path_;
     std::shared_ptr<Document> doc_;
-    std::shared_ptr<Document> before_one_;  // the file or sample open before "Type one label"
+    std::shared_ptr<Document> before_one_;
+    uint64_t doc_serial_ = 0;  // counts the documents shown, so the page knows a new one  // the file or sample open before "Type one label"
     Choices choices_;
     std::vector<uint8_t> ticked_;
     int32_t row_ = 0;

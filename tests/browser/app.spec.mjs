@@ -144,6 +144,10 @@ async function main() {
     seen.print_button = await text(page, '#print');
     seen.workbook_thumbs = await page.locator('.thumb').count();
     await savePreview(page, 'workbook_preview');
+    step = 'the preview of a row that cannot print';
+    await page.locator('#row-list li[data-row="4"] .text').click();
+    await page.waitForFunction(() => document.getElementById('preview-note').textContent.length > 0);
+    seen.bad_note = await text(page, '#preview-note');
     await shot(page, 'app-workbook');
 
     step = 'print to the queue';
