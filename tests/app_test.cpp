@@ -1,6 +1,6 @@
 // `tagmint app`: the refusals of its HTTP server (token, Host, Origin,
 // oversized uploads, one print at a time), and the whole path in a real
-// browser (tests/browser/app.spec.mjs driving the system Chromium) checked
+// browser (tests/browser/app_screens.mjs driving the system Chromium) checked
 // against independent results: the preview against lbl_render_preview
 // pixel for pixel, the printed and saved job against `tagmint job` with the
 // same choices, the texts against the message table.
@@ -379,7 +379,7 @@ TEST(AppBrowser, FromSpreadsheetToPrintedLabels) {
     ASSERT_TRUE(cups.start(&why, {"Zebra_Labels"})) << why;
     App app;
     ASSERT_TRUE(app.start({{"TAGMINT_SETTINGS", dir + "/settings.txt"}}, &why)) << why;
-    const RunResult browser = run_program("/usr/bin/node", {TAGMINT_SOURCE_DIR "/tests/browser/app.spec.mjs",
+    const RunResult browser = run_program("/usr/bin/node", {TAGMINT_SOURCE_DIR "/tests/browser/app_screens.mjs",
                                                             app.address(), dir, workbook, "Zebra_Labels"});
     EXPECT_TRUE(app.stop());
     ASSERT_EQ(browser.status, 0) << browser.err << browser.out;

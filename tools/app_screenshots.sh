@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Regenerates the screenshots of `tagmint app` in docs/screenshots: the
-# browser test walks the screens (tests/browser/app.spec.mjs) and saves them
+# browser test walks the screens (tests/browser/app_screens.mjs) and saves them
 # as it goes. Needs the build in build/gcc (or BUILD=...) and root for the
 # test's private cupsd, like the test itself.
 #

@@ -2,7 +2,7 @@
 // a shopkeeper would, and leaves what it saw in OUT for the C++ test
 // (tests/app_test.cpp) to check against independent results:
 //
-//   node app.spec.mjs ADDRESS OUT WORKBOOK QUEUE
+//   node app_screens.mjs ADDRESS OUT WORKBOOK QUEUE
 //
 // ADDRESS  the address `tagmint app` printed (with its token)
 // OUT      a folder for sample_preview.pgm, job.bin, report.zip, seen.json
@@ -209,6 +209,6 @@ async function main() {
 }
 
 main().catch((e) => {
-  console.error(`app.spec: ${step}: ${e.message}`);
+  console.error(`app_screens: ${step}: ${e.message}`);
   process.exit(1);
 });
