@@ -13,12 +13,16 @@ const page = await browser.newPage();
 await page.goto(address);
 await page.waitForFunction(() => document.body.dataset.ready === '1');
 for (let i = 0; i < Number(runs); i++) {
+  // Start from no file: Close file, then the preview has no image.
+  if (i > 0) await page.click('#close-file');
+  await page.waitForFunction(() => document.body.dataset.busy === '0' && document.getElementById('file-name').textContent === '');
   await page.evaluate(() => { document.getElementById('preview').removeAttribute('src'); });
   const start = Date.now();
   await page.setInputFiles('#file-input', workbook);
   await page.waitForFunction(() => {
     const img = document.getElementById('preview');
-    return img.complete && img.naturalWidth > 0 && img.src.startsWith('blob:');
+    return document.getElementById('file-name').textContent !== '' &&
+      img.complete && img.naturalWidth > 0 && img.src.startsWith('blob:');
   }, null, { polling: 'raf' });
   console.log(`first label: ${Date.now() - start} ms`);
 }
