@@ -42,8 +42,9 @@ const Part &sheet_part() {
         p.workbook.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         MessageSink sink;
         message_sink_init(&sink, nullptr, 0);
-        p.ok = zip_open(&p.archive, p.workbook.data(), p.workbook.size(), &sink) == 0 &&
-               zip_find_entry(&p.archive, "xl/worksheets/sheet1.xml", &p.entry, &sink) == 1 &&
+        bool found = false;
+        p.ok = zip_open(&p.archive, p.workbook.data(), p.workbook.size(), &sink) == st_ok &&
+               zip_find_entry(&p.archive, "xl/worksheets/sheet1.xml", &p.entry, &found, &sink) == st_ok && found &&
                p.entry.method == 8;
         return p;
     }();
@@ -116,7 +117,7 @@ void BM_TagmintUnpackEntry(benchmark::State &state) {
         uint64_t total = 0;
         MessageSink sink;
         message_sink_init(&sink, nullptr, 0);
-        if (zip_unpack_entry(&p.archive, &p.entry, "sheet", count_piece, &total, &sink) != 0)
+        if (zip_unpack_entry(&p.archive, &p.entry, "sheet", count_piece, &total, &sink) != st_ok)
             state.SkipWithError("unpack failed");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * p.entry.uncompressed_size);

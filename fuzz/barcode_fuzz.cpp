@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "barcode/barcode.h"
+#include "barcode/barcode_internal.h"
 
 namespace {
 

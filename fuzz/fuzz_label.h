@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "render/template.h"
+#include "sheet/sheet_internal.h"
 #include "sheet/table.h"
 
 namespace fuzz_label {
@@ -102,13 +103,13 @@ inline bool read_label(const uint8_t *data, size_t size, Template *t, Table *tab
     }
 
     *table = Table{};
-    if (lbl_table_init(table, 3, 1) != st_ok) return false;
+    if (table_init(table, 3, 1) != st_ok) return false;
     const char *names[] = {"Name", "Price", "Barcode"};
     for (int i = 0; i < 3; i++) {
         table->header[i] = strdup(names[i]);
         table->cells[i] = strdup(cells[i].c_str());
     }
-    if (lbl_table_fill_empty(table) != st_ok) {
+    if (table_fill_empty(table) != st_ok) {
         lbl_table_free(table);
         return false;
     }

@@ -28,7 +28,7 @@ int count_piece(void *user, const uint8_t *bytes, size_t length) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Count count = {0};
     InflateState state;
-    if (inflate_init(&state, data, size, count_piece, &count) != 0) return 0;
+    if (inflate_init(&state, data, size, count_piece, &count) != st_ok) return 0;
     inflate_part(&state);
     if (state.error < 0 || state.error > 2 || state.input_position > size) std::abort();
     inflate_release(&state);

@@ -17,6 +17,7 @@
 #include "fuzz_check.h"
 #include "printer/job_options.h"
 #include "printer/quantity.h"
+#include "sheet/sheet_internal.h"
 #include "sheet/table.h"
 
 namespace {
@@ -39,11 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const int32_t rows = static_cast<int32_t>(cells.size());
 
     Table table{};
-    if (lbl_table_init(&table, 2, rows) != st_ok) return 0;
+    if (table_init(&table, 2, rows) != st_ok) return 0;
     table.header[0] = strdup("Name");
     table.header[1] = strdup("Qty");
     for (int32_t r = 0; r < rows; r++) table.cells[r * 2 + 1] = strdup(cells[r].c_str());
-    if (lbl_table_fill_empty(&table) != st_ok) {
+    if (table_fill_empty(&table) != st_ok) {
         lbl_table_free(&table);
         return 0;
     }

@@ -14,6 +14,7 @@
 
 #include "fuzz_check.h"
 #include "sheet/load.h"
+#include "sheet/sheet_internal.h"
 #include "sheet/table.h"
 
 namespace {
@@ -95,11 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
 
     Table table{};
-    if (lbl_table_init(&table, static_cast<int32_t>(columns), static_cast<int32_t>(rows.size())) != st_ok) return 0;
+    if (table_init(&table, static_cast<int32_t>(columns), static_cast<int32_t>(rows.size())) != st_ok) return 0;
     for (size_t i = 0; i < columns; i++) table.header[i] = strdup(header[i].c_str());
     for (size_t r = 0; r < rows.size(); r++)
         for (size_t k = 0; k < columns; k++) table.cells[r * columns + k] = strdup(rows[r][k].c_str());
-    if (lbl_table_fill_empty(&table) != st_ok) {
+    if (table_fill_empty(&table) != st_ok) {
         lbl_table_free(&table);
         return 0;
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "render/font.h"
+#include "render/render_internal.h"
 #include "render/truetype.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

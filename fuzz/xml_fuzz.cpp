@@ -37,12 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     message_sink_init(&sink, message, sizeof message);
     XmlReader reader;
     xml_reader_init(&reader, &handlers, nullptr, &sink);
-    int result = 0;
-    for (size_t at = 0; at < size && result == 0; at += piece) {
+    Status result = st_ok;
+    for (size_t at = 0; at < size && result == st_ok; at += piece) {
         size_t n = size - at < piece ? size - at : piece;
         result = xml_feed(&reader, reinterpret_cast<const char *>(data) + at, n);
     }
-    if (result == 0 && xml_tokenize(&reader, true) == 0) (void)xml_rest_is_blank(&reader);
+    if (result == st_ok && xml_tokenize(&reader, true) == st_ok) (void)xml_rest_is_blank(&reader);
     xml_reader_free(&reader);
     return 0;
 }

@@ -22,20 +22,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     MessageSink sink;
     message_sink_init(&sink, message, sizeof message);
     ZipArchive archive;
-    if (zip_open(&archive, data, size, &sink) != 0) {
+    if (zip_open(&archive, data, size, &sink) != st_ok) {
         if (!sink.set || message[0] == '\0') std::abort();
         return 0;
     }
     for (const char *name : names) {
         message_sink_init(&sink, message, sizeof message);
-        int r = zip_read_part(&archive, name, &none, nullptr, &sink, name[0] != 'b');
-        if ((r != 0) != sink.set) std::abort();
+        Status r = zip_read_part(&archive, name, &none, nullptr, &sink, name[0] != 'b');
+        if ((r != st_ok) != sink.set) std::abort();
         message_sink_init(&sink, message, sizeof message);
         ZipEntry entry;
-        if (zip_find_entry(&archive, name, &entry, &sink) == 1) {
+        bool found = false;
+        if (zip_find_entry(&archive, name, &entry, &found, &sink) == st_ok && found) {
             uint64_t total = 0;
             r = zip_unpack_entry(&archive, &entry, name, count_chunk, &total, &sink);
-            if (r == 0 && total != entry.uncompressed_size) std::abort();
+            if (r == st_ok && total != entry.uncompressed_size) std::abort();
         }
     }
     return 0;

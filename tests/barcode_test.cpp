@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "barcode/barcode.h"
+#include "barcode/barcode_internal.h"
 #include "code128_zint.h"
 #include "support/messages.h"
 #include "support/platform.h"

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "render/render_internal.h"
+#include "scratch_files.h"
 #include "support/platform.h"
+#include "support/support_internal.h"
 
 namespace {
 
@@ -30,10 +33,6 @@ struct OwnedCanvas {
     }
     uint8_t cov(int32_t x, int32_t y) const { return c.coverage[(size_t)y * c.coverage_width + x]; }
 };
-
-std::string temp_path(const char *name) {
-    return std::string(::testing::TempDir()) + "/bitmap_test_" + name;
-}
 
 std::string read_file(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
@@ -84,7 +83,7 @@ for y in range(h):
 print(w, h, depth, ctype)
 print('\n'.join(rows))
 )PY";
-    std::string script_path = temp_path("png.py");
+    std::string script_path = scratch_path("bitmap_", "png.py");
     std::ofstream(script_path) << script;
     return run("/usr/bin/python3 " + script_path + " " + path + " 2>&1");
 }
@@ -235,7 +234,7 @@ TEST(Bitmap, PbmIsHeaderAndBits) {
     OwnedBitmap b(10, 1);
     lbl_bitmap_set(&b.bm, 0, 0, 1);
     lbl_bitmap_set(&b.bm, 9, 0, 1);
-    std::string path = temp_path("a.pbm");
+    std::string path = scratch_path("bitmap_", "a.pbm");
     ASSERT_EQ(lbl_bitmap_write_pbm(&b.bm, path.c_str()), st_ok);
     EXPECT_EQ(read_file(path), std::string("P4\n10 1\n\x80\x40", 10));
 
@@ -253,7 +252,7 @@ TEST(Bitmap, PngDecodesToScaledDots) {
     OwnedBitmap b(3, 2);
     lbl_bitmap_set(&b.bm, 0, 0, 1);
     lbl_bitmap_set(&b.bm, 2, 1, 1);
-    std::string path = temp_path("a.png");
+    std::string path = scratch_path("bitmap_", "a.png");
     ASSERT_EQ(lbl_bitmap_write_png_scaled(&b.bm, path.c_str(), 2), st_ok);
     EXPECT_EQ(decode_png(path),
               "6 4 8 0\n"
@@ -284,7 +283,7 @@ FILE *open_dev_full(const char *, const char *mode) { return std::fopen("/dev/fu
 
 TEST(Bitmap, WriterFailures) {
     OwnedBitmap b(4, 4);
-    std::string path = temp_path("never.png");
+    std::string path = scratch_path("bitmap_", "never.png");
     Bitmap empty{};
     EXPECT_EQ(lbl_bitmap_write_png_scaled(nullptr, path.c_str(), 1), st_invalid);
     EXPECT_EQ(lbl_bitmap_write_png_scaled(&empty, path.c_str(), 1), st_invalid);
@@ -297,10 +296,10 @@ TEST(Bitmap, WriterFailures) {
     EXPECT_EQ(lbl_bitmap_write_png(&b.bm, "/nonexistent-dir/x.png"), st_io);
     EXPECT_EQ(lbl_bitmap_write_pbm(&b.bm, "/nonexistent-dir/x.pbm"), st_io);
     // A full disk shows up on the write or the close.
-    lbl_fopen_substitute(open_dev_full);
+    fopen_substitute(open_dev_full);
     EXPECT_EQ(lbl_bitmap_write_png(&b.bm, path.c_str()), st_io);
     EXPECT_EQ(lbl_bitmap_write_pbm(&b.bm, path.c_str()), st_io);
-    lbl_fopen_substitute(nullptr);
+    fopen_substitute(nullptr);
     // Too big for the encoder's int arithmetic: refused before any file.
     OwnedBitmap big(32768, 65535);
     EXPECT_EQ(lbl_bitmap_write_png(&big.bm, path.c_str()), out_of_memory);

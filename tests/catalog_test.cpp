@@ -1,14 +1,12 @@
 #include "catalog/catalog.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
-#include "cupsd_harness.h"
+#include "printer/driver.h"
 #include "support/messages.h"
 
 namespace {
@@ -180,6 +178,29 @@ TEST_F(Catalog, SymbologyFromHeader) {
     EXPECT_EQ(lbl_sym_for_header(nullptr), -1);
 }
 
+// The ids --sym takes, for the commands that build a template and for
+// `barcode` alike: exact and case-sensitive, never the display names.
+TEST_F(Catalog, SymbologyFromId) {
+    struct Case {
+        const char *id;
+        Status status;
+        uint32_t symbology;
+    };
+    const Case cases[] = {
+        {"code128", st_ok, sym_code128}, {"ean13", st_ok, sym_ean13}, {"upca", st_ok, sym_upca},
+        {"EAN13", st_invalid, 77},       {"EAN-13", st_invalid, 77},  {"Code128", st_invalid, 77},
+        {"upc", st_invalid, 77},         {"ean13 ", st_invalid, 77},  {"", st_invalid, 77},
+    };
+    for (const Case &c : cases) {
+        Symbology out = static_cast<Symbology>(77);
+        EXPECT_EQ(lbl_sym_parse(c.id, &out), c.status) << c.id;
+        EXPECT_EQ(static_cast<uint32_t>(out), c.symbology) << c.id;
+    }
+    Symbology out = sym_upca;
+    EXPECT_EQ(lbl_sym_parse(nullptr, &out), st_invalid);
+    EXPECT_EQ(out, sym_upca);
+}
+
 TEST_F(Catalog, HeaderSynonyms) {
     EXPECT_EQ(std::size(name_synonyms), 51u);
     EXPECT_EQ(std::size(price_synonyms), 51u);
@@ -208,60 +229,6 @@ TEST_F(Catalog, HeaderSynonyms) {
     for (const char *s : name_synonyms) EXPECT_TRUE(lower(s)) << s;
     for (const char *s : price_synonyms) EXPECT_TRUE(lower(s)) << s;
     for (const char *s : barcode_synonyms) EXPECT_TRUE(lower(s)) << s;
-}
-
-class Queues : public Catalog {
-protected:
-    void SetUp() override {
-        if (geteuid() != 0) GTEST_SKIP() << "the private cupsd needs root";
-    }
-};
-
-TEST_F(Queues, ListsDestinationsInLibcupsOrderUpToTheSlots) {
-    std::vector<std::string> names;
-    for (int i = 1; i <= 40; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "q%02d", i);
-        names.push_back(name);
-    }
-    cupsd_harness::Cupsd cups;
-    std::string why;
-    ASSERT_TRUE(cups.start(&why, names)) << why;
-
-    static char slots[41][lbl_queue_name_size];
-    std::memset(slots, 'Z', sizeof slots);
-    EXPECT_EQ(lbl_print_list_queues(slots, 0), 0);
-    EXPECT_EQ(slots[0][0], 'Z');
-    EXPECT_EQ(lbl_print_list_queues(slots, 32), 32);
-    for (int i = 0; i < 32; ++i) EXPECT_STREQ(slots[i], names[i].c_str());
-    EXPECT_EQ(slots[32][0], 'Z');
-    EXPECT_EQ(lbl_print_list_queues(slots, 41), 40);
-    EXPECT_STREQ(slots[39], "q40");
-}
-
-TEST_F(Queues, LongNameIsCutTo127Bytes) {
-    const std::string long_name = std::string(150, 'a') + std::string(50, 'b');
-    cupsd_harness::Cupsd cups;
-    std::string why;
-    ASSERT_TRUE(cups.start(&why, {long_name, "zebra"})) << why;
-    char slots[3][lbl_queue_name_size];
-    std::memset(slots, 'Z', sizeof slots);
-    ASSERT_EQ(lbl_print_list_queues(slots, 3), 2);
-    EXPECT_EQ(std::string(slots[0]), long_name.substr(0, 127));
-    EXPECT_STREQ(slots[1], "zebra");
-}
-
-TEST_F(Queues, NoSchedulerGivesNoNames) {
-    cupsd_harness::Cupsd cups;
-    std::string why;
-    ASSERT_TRUE(cups.start(&why)) << why;
-    char slots[4][lbl_queue_name_size];
-    EXPECT_EQ(lbl_print_list_queues(slots, 4), 0);
-    ASSERT_TRUE(cups.add_queue("only", &why)) << why;
-    EXPECT_EQ(lbl_print_list_queues(slots, 4), 1);
-    EXPECT_STREQ(slots[0], "only");
-    cups.stop_daemon();
-    EXPECT_EQ(lbl_print_list_queues(slots, 4), 0);
 }
 
 }  // namespace

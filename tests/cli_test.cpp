@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "cli_run.h"
 #include "cupsd_harness.h"
+#include "printer/driver.h"
 
 namespace {
 
@@ -132,6 +134,34 @@ TEST(Cli, RunsAsAProgram) {
         {{"sizes", "--dry-run"}, 2, "", "tagmint: --dry-run needs a value\n" + u},
     };
     for (const Case &c : cases) expect_runs(c);
+}
+
+// The usage text and the parser read one table, and the command lines at
+// the top are written by hand: every option the text names must be one the
+// parser takes (named twice, so a flag and a value-taking option both end
+// up parsed rather than short of a value).
+TEST(Cli, EveryOptionInTheUsageIsParsed) {
+    const std::string text = cli_usage();
+    EXPECT_EQ(text, usage());
+    std::vector<std::string> named;
+    for (size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
+        size_t end = at + 2;
+        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '-')) ++end;
+        if (end > at + 2) named.push_back(text.substr(at, end - at));
+    }
+    ASSERT_GE(named.size(), 25u);
+    for (const std::string &option : named) {
+        std::string word = option;
+        char cmd[] = "tagmint", sub[] = "sizes";
+        char *argv[] = {cmd, sub, word.data(), word.data()};
+        CliOptions opts;
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        cli_parse(4, argv, &opts);
+        const std::string err = testing::internal::GetCapturedStderr();
+        (void)testing::internal::GetCapturedStdout();
+        EXPECT_EQ(err.find("unknown option"), std::string::npos) << option;
+    }
 }
 
 // An unknown word names itself, with the closest known one when it is
@@ -356,11 +386,11 @@ TEST(CliMedia, WidthAndLength) {
     };
     for (const auto &c : cases) {
         int32_t w = 7, l = 7;
-        EXPECT_EQ(cli_parse_media(c.text, &w, &l), c.ok) << c.text;
+        EXPECT_EQ(cli_parse_media(c.text, &w, &l) == st_ok, c.ok) << c.text;
         EXPECT_EQ(w, c.ok ? c.width : 7) << c.text;
         EXPECT_EQ(l, c.ok ? c.length : 7) << c.text;
     }
-    EXPECT_FALSE(cli_parse_media(nullptr, nullptr, nullptr));
+    EXPECT_EQ(cli_parse_media(nullptr, nullptr, nullptr), st_invalid);
 }
 
 TEST_F(CliParse, PositionalValues) {

@@ -1,9 +1,11 @@
 #include "queue/cups_submit.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cups/cups.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -130,6 +132,60 @@ TEST_F(CupsSubmitServer, AStoppedServerIsReported) {
     EXPECT_EQ(lbl_print_raw("zebra", "^XA^XZ", 6, msg, sizeof msg), st_io);
     std::string m = msg;
     EXPECT_TRUE(m == "no CUPS queue named zebra" || m == "cannot connect to zebra") << m;
+}
+
+class Queues : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (geteuid() != 0) GTEST_SKIP() << "the private cupsd needs root";
+    }
+};
+
+TEST_F(Queues, ListsDestinationsInLibcupsOrderUpToTheSlots) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= 40; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "q%02d", i);
+        names.push_back(name);
+    }
+    cupsd_harness::Cupsd cups;
+    std::string why;
+    ASSERT_TRUE(cups.start(&why, names)) << why;
+
+    static char slots[41][lbl_queue_name_size];
+    std::memset(slots, 'Z', sizeof slots);
+    EXPECT_EQ(lbl_print_list_queues(slots, 0), 0);
+    EXPECT_EQ(slots[0][0], 'Z');
+    EXPECT_EQ(lbl_print_list_queues(slots, 32), 32);
+    for (int i = 0; i < 32; ++i) EXPECT_STREQ(slots[i], names[i].c_str());
+    EXPECT_EQ(slots[32][0], 'Z');
+    EXPECT_EQ(lbl_print_list_queues(slots, 41), 40);
+    EXPECT_STREQ(slots[39], "q40");
+}
+
+TEST_F(Queues, LongNameIsCutTo127Bytes) {
+    const std::string long_name = std::string(150, 'a') + std::string(50, 'b');
+    cupsd_harness::Cupsd cups;
+    std::string why;
+    ASSERT_TRUE(cups.start(&why, {long_name, "zebra"})) << why;
+    char slots[3][lbl_queue_name_size];
+    std::memset(slots, 'Z', sizeof slots);
+    ASSERT_EQ(lbl_print_list_queues(slots, 3), 2);
+    EXPECT_EQ(std::string(slots[0]), long_name.substr(0, 127));
+    EXPECT_STREQ(slots[1], "zebra");
+}
+
+TEST_F(Queues, NoSchedulerGivesNoNames) {
+    cupsd_harness::Cupsd cups;
+    std::string why;
+    ASSERT_TRUE(cups.start(&why)) << why;
+    char slots[4][lbl_queue_name_size];
+    EXPECT_EQ(lbl_print_list_queues(slots, 4), 0);
+    ASSERT_TRUE(cups.add_queue("only", &why)) << why;
+    EXPECT_EQ(lbl_print_list_queues(slots, 4), 1);
+    EXPECT_STREQ(slots[0], "only");
+    cups.stop_daemon();
+    EXPECT_EQ(lbl_print_list_queues(slots, 4), 0);
 }
 
 }  // namespace

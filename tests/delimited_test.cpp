@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "scratch_files.h"
+#include "sheet/sheet_internal.h"
 #include "support/platform.h"
+#include "support/support_internal.h"
 
 namespace {
 
@@ -35,10 +38,6 @@ Grid load_text(const std::string &text, Status want = st_ok) {
     Grid g = grid_of(t);
     lbl_table_free(&t);
     return g;
-}
-
-std::string temp_path(const char *name) {
-    return std::string(::testing::TempDir()) + "/delimited_" + std::to_string(getpid()) + "_" + name;
 }
 
 }  // namespace
@@ -206,7 +205,7 @@ TEST(Delimited, Refusals) {
     EXPECT_EQ(lbl_table_load_csv(&t, nullptr, msg, sizeof msg), st_invalid);
     EXPECT_EQ(lbl_table_load_csv(nullptr, "x.csv", msg, sizeof msg), st_invalid);
 
-    std::string missing = temp_path("missing.csv");
+    std::string missing = scratch_path("delimited_", "missing.csv");
     EXPECT_EQ(lbl_table_load_csv(&t, missing.c_str(), msg, sizeof msg), st_io);
     EXPECT_EQ(std::string(msg), "cannot open " + missing.substr(0, sizeof msg - 13));
     // The status does not depend on the buffer, and a short one is cut.
@@ -242,7 +241,7 @@ TEST(Delimited, ShortRowsUnderAWideHeaderAreBounded) {
 
 TEST(Delimited, FileSizeLimit) {
     // Sparse files: 64 MiB of zero bytes is valid UTF-8, one header cell.
-    std::string path = temp_path("limit.csv");
+    std::string path = scratch_path("delimited_", "limit.csv");
     for (long size : {67108864L, 67108865L}) {
         FILE *f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr);
@@ -268,19 +267,19 @@ TEST(Delimited, FileSizeLimit) {
 TEST(Delimited, FileIsOpenedThroughTheWrapper) {
     static int opens = 0;
     opens = 0;
-    lbl_fopen_substitute([](const char *p, const char *mode) -> FILE * {
+    fopen_substitute([](const char *p, const char *mode) -> FILE * {
         opens++;
         EXPECT_STREQ(mode, "rb");
         return std::fopen(p, mode);
     });
-    std::string path = temp_path("wrapped.csv");
+    std::string path = scratch_path("delimited_", "wrapped.csv");
     FILE *f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fputs("a;b\n1;2\n", f);
     std::fclose(f);
     Table t{};
     EXPECT_EQ(lbl_table_load_csv(&t, path.c_str(), nullptr, 0), st_ok);
-    lbl_fopen_substitute(nullptr);
+    fopen_substitute(nullptr);
     EXPECT_EQ(opens, 1);
     EXPECT_EQ(grid_of(t), (Grid{{"a", "b"}, {"1", "2"}}));
     lbl_table_free(&t);
@@ -332,7 +331,7 @@ Grid split_records(const std::string &s) {
 TEST(Delimited, ReadsWhatPythonsCsvWriterWrote) {
     const char *dialects[][2] = {{"excel", "x.csv"}, {"excel-tab", "x.tsv"}, {"semi", "x.txt"}};
     for (const auto &d : dialects) {
-        std::string path = temp_path(d[1]);
+        std::string path = scratch_path("delimited_", d[1]);
         std::string script =
             "import csv, random\n"
             "random.seed(7)\n"

@@ -1,4 +1,4 @@
-#include "support/events.h"
+#include "queue/events.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 
 #include "render/template.h"
 #include "support/platform.h"
+#include "support/support_internal.h"
 #include "template_fixture.h"
 
 // The event log stamps events with time(); this executable's own time()
@@ -37,7 +38,7 @@ class Events : public ::testing::Test {
     void TearDown() override {
         g_now = -1;
         lbl_events_clear();
-        lbl_fopen_substitute(nullptr);
+        fopen_substitute(nullptr);
     }
     static std::string text() {
         static char buf[8192];
@@ -127,7 +128,7 @@ TEST_F(Events, SystemDescription) {
     EXPECT_EQ(std::string(buf).substr(0, 5), "macOS");
 #else
     EXPECT_EQ(std::string(buf).substr(0, 5), "Linux");
-    lbl_fopen_substitute(fake_os_release);
+    fopen_substitute(fake_os_release);
     struct Case {
         const char *file;
         const char *expected;

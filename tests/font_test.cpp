@@ -1,9 +1,11 @@
 // The built-in bitmap font: generated tables, size choice, UTF-8 rules,
 // measuring, drawing, wrapping and the UTF-16 conversions.
 #include "render/font.h"
+#include "render/render_internal.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -398,5 +400,56 @@ TEST(FontUtf, SixteenToEight) {
         ASSERT_EQ(lbl_utf8_to_utf16(b, back, 4), cp > 0xFFFF ? 2 : 1) << cp;
         ASSERT_EQ(back[0], u[0]);
         ASSERT_EQ(back[1], u[1]);
+    }
+}
+
+// Every glyph is drawn from rows pre-shifted for its bit offset; the dots
+// must be those of the glyph table, ORed over what the bitmap held, cut to
+// the clip rectangle and the bitmap, at every offset, near both edges, and
+// with the bitmap's spare bits past its width left alone.
+TEST(FontDraw, PreShiftedGlyphsMatchTheirTableDots) {
+    const uint32_t cps[] = {'W', 'g', 0x20AC, '.'};
+    for (int row = 0; row < lbl_font_size_count; row++) {
+        for (uint32_t cp : cps) {
+            const int slot = font_slot(cp);
+            const GlyphRecord &g = lbl_glyph_records[row * lbl_font_slot_count + slot];
+            const int row_bytes = (g.width + 7) / 8;
+            const int32_t w = g.width + 29, h = g.height + 6;  // width not a multiple of 8
+            struct Clip {
+                int64_t x0, y0, x1, y1;
+            } clips[] = {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+                         {5, 4, w - 9, h - 1},
+                         {13, -2, 14, h},
+                         {0, 3, w, 3}};
+            const int64_t xs[] = {-g.width + 1, -9, -3, 0, 1, 2, 3, 4, 5, 6, 7, 8, 11, w - g.width - 1, w - g.width, w - 2};
+            for (const Clip &c : clips) {
+                for (int64_t x : xs) {
+                    Bitmap bm{};
+                    ASSERT_EQ(lbl_bitmap_init(&bm, w, h), st_ok);
+                    uint32_t seed = 2166136261u ^ (uint32_t)(row * 131 + cp + x * 7);
+                    const size_t size = (size_t)bm.stride * bm.height;
+                    std::vector<uint8_t> before(size);
+                    for (size_t i = 0; i < size; i++) {
+                        seed = seed * 1664525u + 1013904223u;
+                        before[i] = bm.bits[i] = (uint8_t)((seed >> 24) & (seed >> 16));  // sparse ink
+                    }
+                    const int64_t y = 2;
+                    font_or_glyph(&bm, row, slot, x, y, c.x0, c.y0, c.x1, c.y1);
+                    std::vector<uint8_t> want = before;
+                    for (int i = 0; i < g.height; i++)
+                        for (int k = 0; k < g.width; k++) {
+                            const int64_t dx = x + k, dy = y + i;
+                            if (dx < 0 || dx >= w || dy < 0 || dy >= h || dx < c.x0 || dx >= c.x1 || dy < c.y0 ||
+                                dy >= c.y1)
+                                continue;
+                            if (lbl_glyph_bits[g.offset + i * row_bytes + k / 8] & (0x80 >> (k % 8)))
+                                want[(size_t)dy * bm.stride + dx / 8] |= (uint8_t)(0x80 >> (dx % 8));
+                        }
+                    ASSERT_TRUE(std::equal(want.begin(), want.end(), bm.bits))
+                        << "size row " << row << " cp " << cp << " x " << x << " clip " << c.x0 << "," << c.y0;
+                    lbl_bitmap_free(&bm);
+                }
+            }
+        }
     }
 }

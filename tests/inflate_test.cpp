@@ -39,7 +39,7 @@ Result run(const Bytes &in, int stop_after = 0) {
     Result r;
     Collector c{&r, stop_after};
     InflateState s;
-    EXPECT_EQ(inflate_init(&s, in.data(), in.size(), collect, &c), 0);
+    EXPECT_EQ(inflate_init(&s, in.data(), in.size(), collect, &c), st_ok);
     inflate_part(&s);
     r.error = s.error;
     EXPECT_LE(s.input_position, in.size());

@@ -19,6 +19,7 @@
 #include "render/bitmap.h"
 #include "render/render.h"
 #include "render/template.h"
+#include "scratch_files.h"
 #include "sheet/table.h"
 #include "support/platform.h"
 
@@ -72,7 +73,7 @@ inline std::string job_string(const ByteBuffer &b) {
 inline std::string zbar_read(const Picture &p, const std::string &name) {
     const int scale = 2, border = 20;
     const int w = p.width * scale + 2 * border, h = p.height * scale + 2 * border;
-    const std::string path = testing::TempDir() + name + "_" + std::to_string(getpid()) + ".pgm";
+    const std::string path = scratch_name("zbar_", name + ".pgm");
     FILE *f = lbl_fopen(path.c_str(), "wb");
     if (!f) return "";
     std::fprintf(f, "P5\n%d %d\n255\n", w, h);

@@ -10,17 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "scratch_files.h"
 #include "sheet/delimited.h"
 #include "support/platform.h"
+#include "support/support_internal.h"
 
 namespace {
 
-std::string temp_path(const std::string &name) {
-    return std::string(::testing::TempDir()) + "/load_" + std::to_string(getpid()) + "_" + name;
-}
-
 std::string write_file(const std::string &name, const std::string &bytes) {
-    std::string path = temp_path(name);
+    std::string path = scratch_path("load_", name);
     FILE *f = std::fopen(path.c_str(), "wb");
     EXPECT_NE(f, nullptr);
     if (!f) return path;
@@ -96,7 +94,7 @@ TEST(Load, RefusedExtensionsBeforeTheFileIsOpened) {
         {"x.Html", ".html"},                     {"setup.exe", ".exe"},   {".pdf", ".pdf"},
     };
     g_opens = 0;
-    lbl_fopen_substitute(counting_open);
+    fopen_substitute(counting_open);
     for (const auto &c : cases) {
         Loaded l = load(c.path);
         EXPECT_EQ(l.status, st_format) << c.path;
@@ -104,32 +102,32 @@ TEST(Load, RefusedExtensionsBeforeTheFileIsOpened) {
     }
     EXPECT_EQ(g_opens, 0);
     // Only the tail counts.
-    Loaded l = load(temp_path("menu.pdf.csv"));
-    lbl_fopen_substitute(nullptr);
+    Loaded l = load(scratch_path("load_", "menu.pdf.csv"));
+    fopen_substitute(nullptr);
     EXPECT_EQ(g_opens, 1);
     EXPECT_EQ(l.status, st_io);
-    EXPECT_EQ(l.message, "cannot open " + temp_path("menu.pdf.csv"));
+    EXPECT_EQ(l.message, "cannot open " + scratch_path("load_", "menu.pdf.csv"));
 }
 
 TEST(Load, LockedMissingAndNullArguments) {
     std::string path = write_file("locked.csv", "a,b\n1,2\n");
     g_opens = 0;
-    lbl_fopen_substitute(busy_open);
+    fopen_substitute(busy_open);
     Loaded l = load(path);
-    lbl_fopen_substitute(nullptr);
+    fopen_substitute(nullptr);
     EXPECT_EQ(g_opens, 1);
     EXPECT_EQ(l.status, st_busy);
     EXPECT_EQ(l.message,
               "the file is open in another program, such as Excel: close it there first, then open it again");
     // The status does not depend on the buffer.
-    lbl_fopen_substitute(busy_open);
+    fopen_substitute(busy_open);
     Table t{};
     EXPECT_EQ(lbl_table_load_file(&t, path.c_str(), nullptr, 0), st_busy);
-    lbl_fopen_substitute(nullptr);
+    fopen_substitute(nullptr);
 
-    l = load(temp_path("missing.csv"));
+    l = load(scratch_path("load_", "missing.csv"));
     EXPECT_EQ(l.status, st_io);
-    EXPECT_EQ(l.message, "cannot open " + temp_path("missing.csv"));
+    EXPECT_EQ(l.message, "cannot open " + scratch_path("load_", "missing.csv"));
 
     char msg[8] = "junk";
     EXPECT_EQ(lbl_table_load_file(nullptr, path.c_str(), msg, sizeof msg), st_invalid);
@@ -207,9 +205,9 @@ TEST(Load, SignatureNotNameChoosesTheWorkbookReader) {
 TEST(Load, TextLoadsThroughTheWrapperOnly) {
     std::string path = write_file("plain.txt", "Name;Preis\nKäse;3,50\n");
     g_opens = 0;
-    lbl_fopen_substitute(counting_open);
+    fopen_substitute(counting_open);
     Loaded l = load(path);
-    lbl_fopen_substitute(nullptr);
+    fopen_substitute(nullptr);
     EXPECT_EQ(l.status, st_ok) << l.message;
     EXPECT_EQ(l.message, "");
     EXPECT_EQ(g_opens, 2);  // the signature, then the text
@@ -319,7 +317,7 @@ TEST(Load, CompoundDocumentsAreRefusedByTheWorkbookReader) {
 // A workbook written by openpyxl: the ZIP branch reads it whole, and the shop
 // export clean-up runs on workbooks as on text.
 TEST(Load, WorkbookLoadsAndIsReshaped) {
-    std::string path = temp_path("shop.xlsx");
+    std::string path = scratch_path("load_", "shop.xlsx");
     std::string cmd =
         "/usr/bin/python3 -c 'import openpyxl, sys\n"
         "wb = openpyxl.Workbook(); ws = wb.active\n"
@@ -398,7 +396,7 @@ TEST(LoadBytes, ReadsAnUploadAsTheSameFile) {
 // An upload above 64 MiB is refused by its size before anything is
 // parsed; one byte less is parsed.
 TEST(LoadBytes, RefusesAnUploadAbove64MiB) {
-    std::string bytes(static_cast<size_t>(lbl_input_file_limit) + 1, 'a');
+    std::string bytes(lbl_table_file_limit() + 1, 'a');
     bytes.replace(0, 11, "Name,Price\n");
     Table t{};
     char msg[256];

@@ -1,4 +1,5 @@
 #include "support/platform.h"
+#include "support/support_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,10 @@ FILE *counting_open(const char *, const char *) {
 }  // namespace
 
 TEST(Platform, FopenSubstituteIsUsedAndRemoved) {
-    lbl_fopen_substitute(counting_open);
+    fopen_substitute(counting_open);
     EXPECT_EQ(lbl_fopen("/dev/null", "rb"), nullptr);
     EXPECT_EQ(g_calls, 1);
-    lbl_fopen_substitute(nullptr);
+    fopen_substitute(nullptr);
     FILE *f = lbl_fopen("/dev/null", "rb");
     ASSERT_NE(f, nullptr);
     std::fclose(f);

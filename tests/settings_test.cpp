@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/platform.h"
+#include "support/support_internal.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class Settings : public ::testing::Test {
         unsetenv("XDG_CONFIG_HOME");
     }
     void TearDown() override {
-        lbl_fopen_substitute(nullptr);
+        fopen_substitute(nullptr);
         for (auto &[name, value] : env_) {
             if (value.first) setenv(name.c_str(), value.second.c_str(), 1);
             else unsetenv(name.c_str());
@@ -281,9 +282,9 @@ FILE *no_temp(const char *path, const char *mode) {
 TEST_F(Settings, FailedWriteKeepsTheOldSettings) {
     std::signal(SIGPIPE, SIG_IGN);
     put(path_, "printer=Z\n");
-    lbl_fopen_substitute(failing_temp);
+    fopen_substitute(failing_temp);
     EXPECT_EQ(lbl_settings_set(path_.c_str(), "size", "2x1"), st_io);
-    lbl_fopen_substitute(nullptr);
+    fopen_substitute(nullptr);
     EXPECT_EQ(slurp(path_), "printer=Z\n");
     EXPECT_EQ(entries(), std::vector<std::string>{"settings.txt"});
 
@@ -297,9 +298,9 @@ TEST_F(Settings, FailedWriteKeepsTheOldSettings) {
 
 TEST_F(Settings, WithoutATemporaryFileItWritesInPlace) {
     put(path_, "printer=Z\n");
-    lbl_fopen_substitute(no_temp);
+    fopen_substitute(no_temp);
     EXPECT_EQ(lbl_settings_set(path_.c_str(), "size", "2x1"), st_ok);
-    lbl_fopen_substitute(nullptr);
+    fopen_substitute(nullptr);
     EXPECT_EQ(slurp(path_), "printer=Z\nsize=2x1\n");
 }
 

@@ -35,14 +35,14 @@ Loaded load(const std::string &sheet, const std::string &styles = "", const std:
     auto read = [&](const XmlHandlers &h, void *user, const std::string &xml) {
         XmlReader r;
         xml_reader_init(&r, &h, user, &sink);
-        int result = xml_feed(&r, xml.data(), xml.size());
-        if (result == 0) result = xml_tokenize(&r, true);
+        Status result = xml_feed(&r, xml.data(), xml.size());
+        if (result == st_ok) result = xml_tokenize(&r, true);
         xml_reader_free(&r);
         return result;
     };
     Table table{};
-    if (read(styles_handlers, &wb, styles) != 0 || read(shared_string_handlers, &wb, strings) != 0 ||
-        read(sheet_handlers, &st, sheet) != 0) {
+    if (read(styles_handlers, &wb, styles) != st_ok || read(shared_string_handlers, &wb, strings) != st_ok ||
+        read(sheet_handlers, &st, sheet) != st_ok) {
         out.status = st_format;
     } else {
         out.status = finish_sheet(&st, &table);

@@ -16,6 +16,7 @@
 #include "scratch_files.h"
 #include "render/template.h"
 #include "sheet/load.h"
+#include "sheet/sheet_internal.h"
 #include "sheet/table.h"
 #include "template_fixture.h"
 
@@ -233,7 +234,7 @@ TEST(ShopColumns, OptionsParse) {
     for (std::string &w : bare) bare_argv.push_back(w.data());
     CaptureStderr();
     EXPECT_EQ(cli_parse(3, bare_argv.data(), &o), 2);
-    EXPECT_EQ(GetCapturedStderr(), std::string("tagmint: --sheet needs a value\n") + cli_usage_text);
+    EXPECT_EQ(GetCapturedStderr(), std::string("tagmint: --sheet needs a value\n") + cli_usage());
     // The row number is a number, like every numeric option.
     std::vector<std::string> ordinal = {"tagmint", "check", "--header-row", "3rd"};
     std::vector<char *> ordinal_argv;
@@ -361,9 +362,9 @@ TEST(ShopSheets, HeaderRowBelowATitle) {
         EXPECT_STREQ(s.message, "--sheet chooses a sheet of a workbook; this file is delimited text");
     }
     const char text[] = "a,\"b\r\nc\"\r\nd,e\n";
-    EXPECT_EQ(lbl_delimited_record_offset(text, sizeof text - 1, 0), 0);
-    EXPECT_EQ(lbl_delimited_record_offset(text, sizeof text - 1, 1), 10);
-    EXPECT_EQ(lbl_delimited_record_offset(text, sizeof text - 1, 2), -1);
+    EXPECT_EQ(delimited_record_offset(text, sizeof text - 1, 0), 0);
+    EXPECT_EQ(delimited_record_offset(text, sizeof text - 1, 1), 10);
+    EXPECT_EQ(delimited_record_offset(text, sizeof text - 1, 2), -1);
 
     RunResult r = tagmint({"check", "--csv", titled, "--header-row", "3", "--layout", "price-barcode"});
     EXPECT_EQ(r.status, 0) << r.err;

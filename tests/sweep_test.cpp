@@ -25,6 +25,7 @@
 #include "render/bitmap.h"
 #include "render/font.h"
 #include "render/render.h"
+#include "render/render_internal.h"
 #include "render/template.h"
 #include "template_fixture.h"
 

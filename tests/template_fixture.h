@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sheet/sheet_internal.h"
 #include "sheet/table.h"
 
 // A table owned by the test: header plus data rows, freed on scope exit.
@@ -15,13 +16,13 @@ struct TestTable {
     TestTable(const std::vector<std::string> &header,
               std::vector<std::vector<std::string>> rows = {}) {
         int32_t columns = static_cast<int32_t>(header.size());
-        if (lbl_table_init(&t, columns, static_cast<int32_t>(rows.size())) != st_ok) std::abort();
+        if (table_init(&t, columns, static_cast<int32_t>(rows.size())) != st_ok) std::abort();
         int32_t c = 0;
         for (const std::string &h : header) t.header[c++] = strdup(h.c_str());
         for (size_t r = 0; r < rows.size(); ++r)
             for (size_t i = 0; i < rows[r].size() && i < header.size(); ++i)
                 t.cells[r * columns + i] = strdup(rows[r][i].c_str());
-        if (lbl_table_fill_empty(&t) != st_ok) std::abort();
+        if (table_fill_empty(&t) != st_ok) std::abort();
     }
     ~TestTable() { lbl_table_free(&t); }
     TestTable(const TestTable &) = delete;

@@ -1,4 +1,5 @@
 // The TrueType text path on coverage canvases, and the embedded font.
+#include "render/render_internal.h"
 #include "render/truetype.h"
 
 #include <gtest/gtest.h>
@@ -189,12 +190,12 @@ TEST(TrueType, OneBitCanvasGetsTableGlyph) {
 
 TEST(TrueType, FailedFontSetupIsRetried) {
     static const uint8_t not_a_font[64] = {};
-    lbl_outline_font_substitute(not_a_font);
+    outline_font_substitute(not_a_font);
     Plane p(40, 40);
     outline(p, 'A', 24.0f, 5.0f, 30.0f);
     outline(p, 'B', 24.0f, 5.0f, 30.0f);
     EXPECT_EQ(p.sum(), 0);
-    lbl_outline_font_substitute(nullptr);  // the embedded font again, parsed on the next glyph
+    outline_font_substitute(nullptr);  // the embedded font again, parsed on the next glyph
     outline(p, 'A', 24.0f, 5.0f, 30.0f);
     EXPECT_GT(p.sum(), 0);
 }

@@ -19,11 +19,11 @@ struct Book {
         workbook_state_init(&state, &sink);
     }
     ~Book() { workbook_state_free(&state); }
-    int read(const XmlHandlers &handlers, const std::string &xml) {
+    Status read(const XmlHandlers &handlers, const std::string &xml) {
         XmlReader reader;
         xml_reader_init(&reader, &handlers, &state, &sink);
-        int r = xml_feed(&reader, xml.data(), xml.size());
-        if (r == 0) r = xml_tokenize(&reader, true);
+        Status r = xml_feed(&reader, xml.data(), xml.size());
+        if (r == st_ok) r = xml_tokenize(&reader, true);
         xml_reader_free(&reader);
         return r;
     }
@@ -79,7 +79,7 @@ TEST(Workbook, StylesMapXfsToClasses) {
                      "<cellXfs count=\"5\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"14\"/>"
                      "<xf/><xf numFmtId=\"2\"><alignment/></xf></cellXfs>"
                      "<dxfs><xf numFmtId=\"14\"/></dxfs></styleSheet>"),
-              0);
+              st_ok);
     ASSERT_EQ(b.state.style_count, 5u);
     EXPECT_EQ(workbook_style_class(&b.state, 0), nf_class(nf_general));
     EXPECT_EQ(workbook_style_class(&b.state, 1), nf_class(nf_date));  // the last numFmt 164 wins
@@ -94,10 +94,10 @@ TEST(Workbook, TooManyStyles) {
     std::string xfs;
     for (int i = 0; i < 100000; i++) xfs += "<xf/>";
     Book ok;
-    EXPECT_EQ(ok.read(styles_handlers, "<cellXfs>" + xfs + "</cellXfs>"), 0);
+    EXPECT_EQ(ok.read(styles_handlers, "<cellXfs>" + xfs + "</cellXfs>"), st_ok);
     EXPECT_EQ(ok.state.style_count, 100000u);
     Book over;
-    EXPECT_EQ(over.read(styles_handlers, "<cellXfs>" + xfs + "<xf/></cellXfs>"), -1);
+    EXPECT_EQ(over.read(styles_handlers, "<cellXfs>" + xfs + "<xf/></cellXfs>"), st_format);
     EXPECT_STREQ(over.message, "too many cell styles");
 }
 
@@ -108,14 +108,15 @@ TEST(Workbook, DateSystemAndFirstSheet) {
     } cases[] = {{"1", true}, {"true", true}, {"0", false}, {"false", false}, {"TRUE", false}};
     for (auto &c : cases) {
         Book b;
-        ASSERT_EQ(b.read(workbook_handlers, std::string("<workbook><workbookPr date1904=\"") + c.value + "\"/></workbook>"), 0);
+        ASSERT_EQ(b.read(workbook_handlers, std::string("<workbook><workbookPr date1904=\"") + c.value + "\"/></workbook>"),
+                  st_ok);
         EXPECT_EQ(b.state.date1904, c.date1904) << c.value;
     }
     Book b;
     ASSERT_EQ(b.read(workbook_handlers,
                      "<workbook xmlns:r=\"r\"><sheets><sheet name=\"Hidden\" sheetId=\"2\" state=\"hidden\" "
                      "r:id=\"rId7\"/><sheet name=\"Shown\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"),
-              0);
+              st_ok);
     EXPECT_FALSE(b.state.date1904);
     EXPECT_STREQ(b.state.first_sheet_id, "rId7");
 }
@@ -132,7 +133,7 @@ TEST(Workbook, RelationshipsResolveInOrder) {
                      "<Relationship Id=\"rId4\" Target=\"nothing.xml\"/>"
                      "<Relationship Type=\"http://x/relationships/sharedStrings\" Target=\"ignored.xml\"/>"
                      "</Relationships>"),
-              0);
+              st_ok);
     EXPECT_EQ(b.state.relationship_count, 4u);
     EXPECT_TRUE(b.state.has_sheet_target);
     EXPECT_FALSE(b.state.sheet_is_chart);
@@ -145,7 +146,7 @@ TEST(Workbook, RelationshipsResolveInOrder) {
     ASSERT_EQ(chart.read(relationship_handlers,
                          "<Relationships><Relationship Id=\"rId1\" Type=\"http://x/relationships/chartsheet\" "
                          "Target=\"chartsheets/sheet1.xml\"/></Relationships>"),
-              0);
+              st_ok);
     EXPECT_TRUE(chart.state.sheet_is_chart);
 }
 
@@ -156,7 +157,7 @@ TEST(Workbook, SharedStrings) {
                      "<si><r><rPr><b/></rPr><t>Ab</t></r><rPh sb=\"0\" eb=\"1\"><t>phonetic</t></rPh>"
                      "<r><t xml:space=\"preserve\">Cd</t></r></si>"
                      "<si/><si><t>x_x000D_y</t></si></sst>"),
-              0);
+              st_ok);
     ASSERT_EQ(b.state.string_count, 4u);
     EXPECT_STREQ(workbook_string(&b.state, 0), "Plain & simple");
     EXPECT_STREQ(workbook_string(&b.state, 1), "AbCd");
@@ -165,7 +166,7 @@ TEST(Workbook, SharedStrings) {
 
     // An si left open at the end still reads as a terminated string.
     Book open;
-    ASSERT_EQ(open.read(shared_string_handlers, "<sst><si><t>abc</t>"), 0);
+    ASSERT_EQ(open.read(shared_string_handlers, "<sst><si><t>abc</t>"), st_ok);
     EXPECT_STREQ(workbook_string(&open.state, 0), "abc");
 }
 
@@ -174,10 +175,10 @@ TEST(Workbook, SharedStringCountLimit) {
     sis.reserve(4000001 * 5);
     for (int i = 0; i < 4000000; i++) sis += "<si/>";
     Book ok;
-    EXPECT_EQ(ok.read(shared_string_handlers, "<sst>" + sis + "</sst>"), 0);
+    EXPECT_EQ(ok.read(shared_string_handlers, "<sst>" + sis + "</sst>"), st_ok);
     EXPECT_EQ(ok.state.string_count, 4000000u);
     Book over;
-    EXPECT_EQ(over.read(shared_string_handlers, "<sst>" + sis + "<si/></sst>"), -1);
+    EXPECT_EQ(over.read(shared_string_handlers, "<sst>" + sis + "<si/></sst>"), st_format);
     EXPECT_STREQ(over.message, "more than 4000000 shared strings");
 }
 

@@ -40,7 +40,7 @@ const XmlHandlers log_handlers = {log_start, log_end, log_text};
 struct Parse {
     Log log;
     char message[256];
-    int result = 0;
+    Status result = st_ok;
     bool ended_early = false;
 };
 
@@ -53,12 +53,12 @@ Parse tokenize(const std::string &doc, size_t piece = 1 << 20) {
     run.log.sink = &sink;
     XmlReader reader;
     xml_reader_init(&reader, &log_handlers, &run.log, &sink);
-    for (size_t at = 0; at < doc.size() && run.result == 0; at += piece) {
+    for (size_t at = 0; at < doc.size() && run.result == st_ok; at += piece) {
         size_t n = std::min(piece, doc.size() - at);
         run.result = xml_feed(&reader, doc.data() + at, n);
     }
-    if (run.result == 0) run.result = xml_tokenize(&reader, true);
-    if (run.result == 0) run.ended_early = !xml_rest_is_blank(&reader);
+    if (run.result == st_ok) run.result = xml_tokenize(&reader, true);
+    if (run.result == st_ok) run.ended_early = !xml_rest_is_blank(&reader);
     xml_reader_free(&reader);
     return run;
 }
@@ -71,7 +71,7 @@ std::string joined(const Parse &run) {
 
 TEST(Xml, ElementsAttributesAndText) {
     Parse run = tokenize("<?xml version=\"1.0\"?>\n<x:row r=\"1\" a:b='2'><c/><c /><v>9.5</v></x:row>\n");
-    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.result, st_ok);
     EXPECT_FALSE(run.ended_early);
     EXPECT_EQ(joined(run), "'\n'<row r=1 b=2><c></c><c></c><v>'9.5'</v></row>'\n'");
 }
@@ -85,7 +85,7 @@ TEST(Xml, EveryPieceSizeGivesTheSameEvents) {
               "<sheet><c r=A1 t=s x=a>b><v>'12&3'</v></c>'<b>&amp;</b>'<t>'\xC3\xA9\xF0\x9F\x98\x80'</t></sheet>");
     for (size_t piece = 1; piece < 20; piece++) {
         Parse run = tokenize(doc, piece);
-        EXPECT_EQ(run.result, 0) << piece;
+        EXPECT_EQ(run.result, st_ok) << piece;
         // Text may arrive cut where a piece ended; join adjacent texts.
         std::string s;
         for (auto &e : run.log.events) {
@@ -115,7 +115,7 @@ TEST(Xml, UncommonTagForms) {
     for (const auto &c : cases) {
         for (size_t piece : {size_t(1) << 20, size_t(1)}) {
             Parse run = tokenize(c.doc, piece);
-            EXPECT_EQ(run.result, 0) << c.events;
+            EXPECT_EQ(run.result, st_ok) << c.events;
             EXPECT_FALSE(run.ended_early) << c.events;
             EXPECT_EQ(joined(run), c.events) << piece;
         }
@@ -179,7 +179,7 @@ TEST(Xml, CdataAndComments) {
     EXPECT_EQ(joined(tokenize("<a><![CDATA[x<y>&amp;]]></a>")), "<a>'x<y>&amp;'</a>");
     // A short comment at the very end is never completed.
     Parse last = tokenize("<a/><!--x-->");
-    EXPECT_EQ(last.result, 0);
+    EXPECT_EQ(last.result, st_ok);
     EXPECT_TRUE(last.ended_early);
     Parse followed = tokenize("<a/><!--x--><b/>");
     EXPECT_FALSE(followed.ended_early);
@@ -192,7 +192,7 @@ TEST(Xml, CdataAndComments) {
 
 TEST(Xml, DoctypeIsRefused) {
     Parse run = tokenize("<!DOCTYPE foo [<!ENTITY x \"y\">]><a/>");
-    EXPECT_EQ(run.result, -1);
+    EXPECT_EQ(run.result, st_format);
     EXPECT_STREQ(run.message, "damaged file: unexpected XML declaration");
 }
 
@@ -200,20 +200,20 @@ TEST(Xml, AttributeRules) {
     std::string many = "<e";
     for (int i = 1; i <= 30; i++) many += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
     Parse run = tokenize(many + "/>");
-    ASSERT_EQ(run.result, 0);
+    ASSERT_EQ(run.result, st_ok);
     ASSERT_EQ(run.log.events.size(), 2u);
     EXPECT_NE(run.log.events[0].find(" a24=24>"), std::string::npos);
     EXPECT_EQ(run.log.events[0].find("a25"), std::string::npos);
 
     Parse bad30 = tokenize(many.substr(0, many.rfind(" a30")) + " a30=30/>");
-    EXPECT_EQ(bad30.result, -1);
+    EXPECT_EQ(bad30.result, st_format);
     EXPECT_STREQ(bad30.message, "damaged file: bad XML attribute");
 
     EXPECT_EQ(joined(tokenize("<e a = 'x' b=\"y\"c='z'/>")), "<e a=x b=y c=z></e>");
     EXPECT_EQ(joined(tokenize("<e a='&lt;&amp;'>")), "<e a=<&>");
     for (const char *bad : {"<e a>", "<e a=x>", "<e a='x'b>", "<e a=>", "<e a 'x'>"}) {
         Parse r = tokenize(bad);
-        EXPECT_EQ(r.result, -1) << bad;
+        EXPECT_EQ(r.result, st_format) << bad;
         EXPECT_STREQ(r.message, "damaged file: bad XML attribute") << bad;
     }
 }
@@ -222,12 +222,12 @@ TEST(Xml, LongConstructsAndText) {
     // 5 MiB of text without '<' in the middle of a part.
     std::string doc = "<a>" + std::string(5 << 20, 'x') + "</a>";
     Parse run = tokenize(doc, 65536);
-    EXPECT_EQ(run.result, -1);
+    EXPECT_EQ(run.result, st_format);
     EXPECT_STREQ(run.message, "damaged file: an XML element is too large");
     // 3 MiB is fine and arrives in pieces.
     std::string ok = "<a>" + std::string(3 << 20, 'y') + "</a>";
     Parse fine = tokenize(ok, 65536);
-    EXPECT_EQ(fine.result, 0);
+    EXPECT_EQ(fine.result, st_ok);
     size_t text = 0;
     for (auto &e : fine.log.events)
         if (e[0] == '\'') text += e.size() - 2;
@@ -243,7 +243,7 @@ TEST(Xml, HandlerFailureStopsAndFirstMessageWins) {
     XmlReader reader;
     xml_reader_init(&reader, &log_handlers, &run.log, &sink);
     std::string doc = "<a><b/><c/></a>";
-    EXPECT_EQ(xml_feed(&reader, doc.data(), doc.size()), -1);
+    EXPECT_EQ(xml_feed(&reader, doc.data(), doc.size()), st_format);
     xml_reader_free(&reader);
     EXPECT_EQ(joined(run), "<a><b>");
     // An outer layer's message does not replace the first one.

@@ -145,7 +145,7 @@ int trace_text(void *user, char *bytes, size_t length) {
 const XmlHandlers trace_handlers = {trace_start, trace_end, trace_text};
 
 struct Read {
-    int result;
+    Status result;
     std::string message;
     std::string events;
     uint64_t text_bytes;
@@ -163,11 +163,11 @@ Read read_part(const Bytes &zip, const char *name, bool required = true, const c
     ZipArchive archive;
     Read r;
     r.result = zip_open(&archive, zip.data(), zip.size(), &sink);
-    if (r.result == 0) r.result = zip_read_part(&archive, name, &trace_handlers, &trace, &sink, required);
+    if (r.result == st_ok) r.result = zip_read_part(&archive, name, &trace_handlers, &trace, &sink, required);
     r.message = message;
     r.events = trace.events;
     r.text_bytes = trace.text_bytes;
-    EXPECT_EQ(r.result != 0, sink.set);
+    EXPECT_EQ(r.result != st_ok, sink.set);
     return r;
 }
 
@@ -228,10 +228,10 @@ TEST(Zip, ReadsArchivesWrittenByPythonZipfile) {
     for (const Bytes *zip : {&seekable, &streamed}) {
         ASSERT_GT(zip->size(), 100u);
         Read r = read_part(*zip, "xl/worksheets/sheet1.xml");
-        EXPECT_EQ(r.result, 0) << r.message;
+        EXPECT_EQ(r.result, st_ok) << r.message;
         EXPECT_EQ(r.events, sheet_trace);
         r = read_part(*zip, "xl/stored.xml");
-        EXPECT_EQ(r.result, 0) << r.message;
+        EXPECT_EQ(r.result, st_ok) << r.message;
         EXPECT_TRUE(r.events == many);
     }
     // The streamed archive really has data descriptors (flag bit 3).
@@ -239,8 +239,10 @@ TEST(Zip, ReadsArchivesWrittenByPythonZipfile) {
     ZipEntry e;
     MessageSink sink;
     message_sink_init(&sink, nullptr, 0);
-    ASSERT_EQ(zip_open(&a, streamed.data(), streamed.size(), &sink), 0);
-    ASSERT_EQ(zip_find_entry(&a, "xl/stored.xml", &e, &sink), 1);
+    bool found = false;
+    ASSERT_EQ(zip_open(&a, streamed.data(), streamed.size(), &sink), st_ok);
+    ASSERT_EQ(zip_find_entry(&a, "xl/stored.xml", &e, &found, &sink), st_ok);
+    ASSERT_TRUE(found);
     EXPECT_TRUE(e.flags & 8);
     EXPECT_EQ(e.method, 8);
     EXPECT_EQ(e.uncompressed_size, sheet_xml.size() * 3000);
@@ -271,7 +273,7 @@ TEST(Zip, DirectorySearch) {
     Layout decoy;
     decoy.comment = std::string("xx") + std::string("PK\x05\x06", 4) + std::string(16, '\0') + "\xFF\x7F" + "tail";
     Read r = read_part(build_zip(one, decoy), "a.xml");
-    EXPECT_EQ(r.result, 0) << r.message;
+    EXPECT_EQ(r.result, st_ok) << r.message;
 
     // Too short, no record, a record whose comment is longer than the file.
     const struct {
@@ -290,7 +292,7 @@ TEST(Zip, DirectorySearch) {
     };
     for (const auto &c : cases) {
         Read r = read_part(c.zip, "a.xml");
-        EXPECT_EQ(r.result, -1);
+        EXPECT_EQ(r.result, st_format);
         EXPECT_EQ(r.message, text(c.id));
     }
     // A record more than 65,535 bytes of comment from the end is not seen.
@@ -329,7 +331,7 @@ TEST(Zip, Zip64AndRangeRefusals) {
     };
     for (const auto &c : cases) {
         Read r = read_part(c.zip, "a.xml");
-        EXPECT_EQ(r.result, -1);
+        EXPECT_EQ(r.result, st_format);
         EXPECT_EQ(r.message, c.message);
     }
     // A directory that ends before its headers do.
@@ -349,7 +351,7 @@ TEST(Zip, EntryLookup) {
     Bytes zip = build_zip(three, five);
     EXPECT_EQ(read_part(zip, "c.xml").events, "<c></c>");
     Read r = read_part(zip, "d.xml");
-    EXPECT_EQ(r.result, -1);
+    EXPECT_EQ(r.result, st_format);
     EXPECT_EQ(r.message, text(msg_xlsx_bad_directory));
     // The count says 2: the third header is never visited.
     Layout two;
@@ -364,7 +366,7 @@ TEST(Zip, EntryLookup) {
     EXPECT_EQ(read_part(zip, "xl/WORKBOOK.xml").message, text(msg_xlsx_part_missing, "xl/WORKBOOK.xml"));
     // An optional part that is missing reads nothing and is fine.
     r = read_part(zip, "xl/styles.xml", false);
-    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.result, st_ok);
     EXPECT_EQ(r.message, "");
     EXPECT_EQ(r.events, "");
     // An empty directory finds nothing.
@@ -422,18 +424,18 @@ TEST(Zip, EntryRefusals) {
     };
     for (const auto &c : cases) {
         Read r = read_part(c.zip, name);
-        EXPECT_EQ(r.result, -1);
+        EXPECT_EQ(r.result, st_format);
         EXPECT_EQ(r.message, c.message);
     }
     // Blanks after the last element are fine; so is a stored entry.
     Read r = read_part(one([](Entry &e) { e.data = to_bytes("<a/>\r\n\t  \n"); }), name);
-    EXPECT_EQ(r.result, 0) << r.message;
+    EXPECT_EQ(r.result, st_ok) << r.message;
     r = read_part(one([](Entry &e) { e.method = 0; }), name);
-    EXPECT_EQ(r.result, 0) << r.message;
+    EXPECT_EQ(r.result, st_ok) << r.message;
     EXPECT_EQ(r.events, sheet_trace);
     // A handler's own sentence is the one that stands.
     r = read_part(one([](Entry &) {}), name, true, "row");
-    EXPECT_EQ(r.result, -1);
+    EXPECT_EQ(r.result, st_format);
     EXPECT_EQ(r.message, "handler refused row");
 }
 
@@ -484,15 +486,17 @@ TEST(Zip, PartLimitIsExactly512MiB) {
         char message[256];
         MessageSink sink;
         message_sink_init(&sink, message, sizeof message);
-        ASSERT_EQ(zip_open(&a, zip.data(), zip.size(), &sink), 0);
-        ASSERT_EQ(zip_find_entry(&a, e.name.c_str(), &entry, &sink), 1);
+        bool found = false;
+        ASSERT_EQ(zip_open(&a, zip.data(), zip.size(), &sink), st_ok);
+        ASSERT_EQ(zip_find_entry(&a, e.name.c_str(), &entry, &found, &sink), st_ok);
+        ASSERT_TRUE(found);
         uint64_t total = 0;
-        int result = zip_unpack_entry(&a, &entry, e.name.c_str(), count_only, &total, &sink);
+        Status result = zip_unpack_entry(&a, &entry, e.name.c_str(), count_only, &total, &sink);
         if (extra == 0) {
-            EXPECT_EQ(result, 0) << message;
+            EXPECT_EQ(result, st_ok) << message;
             EXPECT_EQ(total, limit);
         } else {
-            EXPECT_EQ(result, -1);
+            EXPECT_EQ(result, st_format);
             EXPECT_EQ(total, limit);
             char want[256];
             std::snprintf(want, sizeof want, lbl_text(msg_xlsx_part_too_large), e.name.c_str(), 512);
@@ -509,7 +513,7 @@ TEST(Zip, DeflateBombIsRefusedWithoutHoldingIt) {
     e.uncompressed = 1000;
     EXPECT_LT(e.data.size(), 8u << 20);
     Read r = read_part(build_zip({e}), e.name.c_str(), true, nullptr, false);
-    EXPECT_EQ(r.result, -1);
+    EXPECT_EQ(r.result, st_format);
     char want[256];
     std::snprintf(want, sizeof want, lbl_text(msg_xlsx_part_too_large), e.name.c_str(), 512);
     EXPECT_EQ(r.message, want);

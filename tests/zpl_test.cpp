@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "barcode/barcode.h"
+#include "barcode/barcode_internal.h"
 #include "code128_zint.h"
 #include "printer/job_options.h"
 #include "render/font.h"

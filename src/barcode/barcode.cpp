@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "barcode/barcode_internal.h"
+
 namespace {
 
 // Code 128 values this encoder emits besides data.

@@ -60,17 +60,8 @@ Status barcode_message(Symbology symbology, const char *value, char *buf, size_t
 Status barcode_encode_cell(Symbology symbology, const char *cell, BarcodePattern *out, char *why,
                            size_t why_size);
 
-// Start value followed by the data and switch values, no check value, into
-// out[191]; *count = number of values written. st_invalid for a null or empty
-// value or a byte outside 0x20..0x7E; st_range when the value needs more than
-// 190 values.
-Status code128_symbols(const char *value, int32_t *out, int32_t *count);
-
 // ZPL ^BC field data for the value (read with ^FH_): ">;" or ">:" start,
 // ">5"/">6" set switches, ">0" for '>', _5E/_5F/_7E for ^ _ ~. The errors of
-// code128_symbols; st_range when the text and its NUL do not fit the buffer.
+// the Code 128 encoder; st_range when the text and its NUL do not fit the
+// buffer.
 Status lbl_code128_zpl_data(const char *value, char *buf, size_t size);
-
-// GS1 check digit (0..9) over every digit of the string; -1 for a null or
-// empty string or one holding a byte that is not a digit.
-int gs1_check_digit(const char *digits);

@@ -1,11 +1,9 @@
 // The built-in catalogues as constant tables: label sizes, printer models,
-// layout names, protocol names and spellings, symbology names with their ZPL
+// layout names, symbology names with their ZPL
 // commands, the header words that imply a symbology, and the column header
-// synonyms in the order that decides between two matching headers. The list
-// of the machine's CUPS queues is also read here, through libcups.
+// synonyms in the order that decides between two matching headers.
 #include "catalog/catalog.h"
-
-#include <cups/cups.h>
+#include "support/text.h"
 
 #include <cstdio>
 #include <cstring>
@@ -42,19 +40,9 @@ const LayoutEntry layout_table[] = {
     {"plain", msg_layout_plain},
 };
 
-const char *const proto_names[] = {"zpl", "tspl", "brother-ql", "dymo-lw"};
-
-struct ProtoSpelling {
-    const char *name;
-    Protocol protocol;
-};
-const ProtoSpelling proto_spellings[] = {
-    {"zpl", proto_zpl},         {"tspl", proto_tspl},   {"brother-ql", proto_brother_ql},
-    {"brother", proto_brother_ql}, {"dymo", proto_dymo_lw}, {"dymo-lw", proto_dymo_lw},
-};
-
 const char *const sym_names[] = {"Code128", "EAN-13", "UPC-A"};
 const char *const sym_zpl_cmds[] = {"^BC", "^BE", "^BU"};
+const char *const sym_ids[] = {"code128", "ean13", "upca"};  // as --sym takes them
 
 struct HeaderPrefix {
     const char *prefix;  // lower case
@@ -76,8 +64,6 @@ const Row *find_by_id(const Row (&table)[N], const char *id) {
 }
 
 bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
 
 }  // namespace
 
@@ -158,7 +144,7 @@ const char *lbl_printer_refusal(const char *id) {
     if (!id) return nullptr;
     char copy[64];
     size_t n = 0;
-    for (; n < sizeof copy - 1 && id[n]; ++n) copy[n] = static_cast<char>(fold(static_cast<unsigned char>(id[n])));
+    for (; n < sizeof copy - 1 && id[n]; ++n) copy[n] = ascii_lower(id[n]);
     copy[n] = '\0';
     if (std::strstr(copy, "dymo") && std::strstr(copy, "55")) return lbl_text(msg_dymo_550);
     return nullptr;
@@ -174,27 +160,23 @@ const char *lbl_layout_name_at(uint32_t index) {
     return index < std::size(layout_table) ? lbl_text(layout_table[index].name_message) : nullptr;
 }
 
-const char *lbl_proto_name(uint32_t protocol) {
-    return protocol < std::size(proto_names) ? proto_names[protocol] : "?";
-}
-
-int lbl_proto_parse(const char *name, Protocol *out) {
-    if (!name || !out) return 0;
-    for (const ProtoSpelling &s : proto_spellings) {
-        if (std::strcmp(s.name, name) == 0) {
-            *out = s.protocol;
-            return 1;
-        }
-    }
-    return 0;
-}
-
 const char *lbl_sym_name(uint32_t symbology) {
     return symbology < std::size(sym_names) ? sym_names[symbology] : "?";
 }
 
 const char *lbl_sym_zpl_cmd(uint32_t symbology) {
     return symbology < std::size(sym_zpl_cmds) ? sym_zpl_cmds[symbology] : "";
+}
+
+Status lbl_sym_parse(const char *id, Symbology *out) {
+    if (!id) return st_invalid;
+    for (size_t i = 0; i < std::size(sym_ids); ++i) {
+        if (std::strcmp(id, sym_ids[i]) == 0) {
+            *out = static_cast<Symbology>(i);
+            return st_ok;
+        }
+    }
+    return st_invalid;
 }
 
 int lbl_sym_for_header(const char *header) {
@@ -205,7 +187,7 @@ int lbl_sym_for_header(const char *header) {
         size_t i = 0;
         // The NUL terminator folds to itself and never equals a prefix letter,
         // so a short header stops the comparison before reading past it.
-        while (i < len && fold(h[i]) == static_cast<unsigned char>(p.prefix[i])) ++i;
+        while (i < len && ascii_lower(h[i]) == static_cast<unsigned char>(p.prefix[i])) ++i;
         if (i == len && !is_letter(h[len])) return static_cast<int>(p.symbology);
     }
     return -1;
@@ -230,7 +212,7 @@ int lbl_sym_for_header_words(const char *header) {
         size_t n = 0;
         bool long_word = false;
         while (is_letter(*p) || (*p >= '0' && *p <= '9')) {
-            if (n < 8) word[n++] = static_cast<char>(fold(*p));
+            if (n < 8) word[n++] = static_cast<char>(ascii_lower(*p));
             else long_word = true;
             ++p;
         }
@@ -249,19 +231,4 @@ int lbl_sym_for_header_words(const char *header) {
         std::strcpy(previous, word);
     }
     return -1;
-}
-
-int lbl_print_list_queues(char (*names)[lbl_queue_name_size], int capacity) {
-    cups_dest_t *dests = nullptr;
-    const int count = cupsGetDests(&dests);
-    int written = 0;
-    if (count >= 1 && capacity >= 1 && names) {
-        for (int i = 0; i < count && written < capacity; ++i) {
-            if (!dests[i].name) continue;
-            std::snprintf(names[written], lbl_queue_name_size, "%s", dests[i].name);
-            ++written;
-        }
-    }
-    if (dests) cupsFreeDests(count, dests);
-    return written;
 }

@@ -1,5 +1,5 @@
 // Built-in catalogues: label sizes, printer models, layouts, protocols,
-// symbologies, column header synonyms, and the machine's CUPS queues.
+// symbologies and column header synonyms.
 //
 // Every row and text here is constant and borrowed by callers. Lookups
 // compare ids exactly (case-sensitive) and return the first match.
@@ -9,7 +9,8 @@
 
 #include "support/messages.h"
 
-// Printer command language.
+// Printer command language; what the program knows of each is its row in
+// the driver table (printer/driver.h).
 enum Protocol : uint32_t {
     proto_zpl = 0,
     proto_tspl = 1,
@@ -69,16 +70,13 @@ const char *lbl_layout_id_at(uint32_t index);
 // Layout description in the current language; null when index > 4.
 const char *lbl_layout_name_at(uint32_t index);
 
-// Protocols: "zpl", "tspl", "brother-ql", "dymo-lw"; "?" for other values.
-const char *lbl_proto_name(uint32_t protocol);
-// 1 and *out set for "zpl", "tspl", "brother-ql", "brother", "dymo", "dymo-lw";
-// 0 and nothing written otherwise.
-int lbl_proto_parse(const char *name, Protocol *out);
-
 // Symbologies: "Code128", "EAN-13", "UPC-A" and "^BC", "^BE", "^BU";
 // "?" and "" for other values.
 const char *lbl_sym_name(uint32_t symbology);
 const char *lbl_sym_zpl_cmd(uint32_t symbology);
+// st_ok and *out set for the ids "code128", "ean13" and "upca" (exact,
+// case-sensitive); st_invalid and nothing written for any other text or null.
+Status lbl_sym_parse(const char *id, Symbology *out);
 // The symbology a barcode column's header implies (EAN..., UPC..., UPCA...),
 // or -1.
 int lbl_sym_for_header(const char *header);
@@ -99,10 +97,3 @@ constexpr int barcode_synonyms_fallback = 48;
 extern const char *const name_synonyms[name_synonyms_count];
 extern const char *const price_synonyms[price_synonyms_count];
 extern const char *const barcode_synonyms[barcode_synonyms_count];
-
-// Print queues: slots of 128 bytes, each a NUL-terminated name of at most
-// 127 bytes.
-constexpr int lbl_queue_name_size = 128;
-// Writes up to capacity CUPS destination names in libcups order; returns the
-// number written.
-int lbl_print_list_queues(char (*names)[lbl_queue_name_size], int capacity);

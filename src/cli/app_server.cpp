@@ -32,7 +32,7 @@
 #include "cli/app_session.h"
 #include "queue/socket_print.h"
 #include "render/template.h"
-#include "sheet/delimited.h"
+#include "sheet/load.h"
 #include "support/messages.h"
 
 namespace app {
@@ -339,12 +339,12 @@ int server_bind(const ServerConfig &config, std::string *why) {
     token = config.token;
     session = new Session(config.settings_path);
     server = new httplib::Server();
-    server->set_payload_max_length(static_cast<size_t>(lbl_input_file_limit));
+    server->set_payload_max_length(lbl_table_file_limit());
     server->set_pre_routing_handler(guard);
     server->set_error_handler([](const httplib::Request &, httplib::Response &res) {
         if (res.status == 413) {
             char line[128];
-            std::snprintf(line, sizeof line, lbl_text(msg_file_too_large), 64);
+            std::snprintf(line, sizeof line, lbl_text(msg_file_too_large), static_cast<int>(lbl_table_file_limit() >> 20));
             refuse(res, 413, line);
         }
     });

@@ -16,17 +16,17 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "printer/driver.h"
 #include "printer/job.h"
 #include "printer/quantity.h"
 #include "queue/cups_submit.h"
 #include "queue/detect.h"
+#include "queue/events.h"
 #include "queue/socket_print.h"
 #include "queue/worker.h"
 #include "render/bitmap.h"
 #include "render/render.h"
 #include "sheet/load.h"
-#include "sheet/zip.h"
-#include "support/events.h"
 #include "support/settings.h"
 
 namespace app {
@@ -55,31 +55,15 @@ std::string setting_key(const char *prefix, const std::string &name) {
     return key;
 }
 
-char *copy_text(const char *s) {
-    const size_t n = std::strlen(s) + 1;
-    char *p = static_cast<char *>(std::malloc(n));
-    if (p) std::memcpy(p, s, n);
-    return p;
-}
-
 // A table of the given rows of another, with the same header; the job and
 // the report are built from it so that unticked and refused rows are not
 // in them.
 Status subset_table(const Table &from, const std::vector<int32_t> &rows, Table *out) {
-    Status st = lbl_table_init(out, from.columns, static_cast<int32_t>(rows.size()));
-    if (st != st_ok) return st;
-    bool ok = true;
-    for (int32_t c = 0; c < from.columns; ++c) ok = ok && (out->header[c] = copy_text(from.header[c]));
-    for (size_t r = 0; ok && r < rows.size(); ++r) {
-        for (int32_t c = 0; c < from.columns; ++c) {
-            char *&cell = out->cells[r * static_cast<size_t>(from.columns) + static_cast<size_t>(c)];
-            ok = ok && (cell = copy_text(lbl_table_cell(&from, rows[r], c)));
-        }
-    }
-    if (ok) return st_ok;
-    lbl_table_fill_empty(out);
-    lbl_table_free(out);
-    return out_of_memory;
+    std::vector<const char *> cells;
+    cells.reserve(rows.size() * static_cast<size_t>(from.columns));
+    for (int32_t r : rows)
+        for (int32_t c = 0; c < from.columns; ++c) cells.push_back(lbl_table_cell(&from, r, c));
+    return lbl_table_from_cells(out, from.columns, static_cast<int32_t>(rows.size()), from.header, cells.data());
 }
 
 std::string format_int(MessageId id, long n) {
@@ -125,6 +109,17 @@ std::string json_list(const std::vector<std::string> &items) {
     return out + "]";
 }
 
+// The ZIP checksum (CRC-32, reflected 0xEDB88320), bit by bit: a report is
+// a few kilobytes, so no table is worth keeping.
+uint32_t crc32(const std::string &data) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : data) {
+        crc ^= byte;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
 // A minimal ZIP archive of stored (uncompressed) files.
 std::string zip_stored(const std::vector<std::pair<std::string, std::string>> &files) {
     auto le16 = [](std::string &s, uint32_t v) {
@@ -135,11 +130,10 @@ std::string zip_stored(const std::vector<std::pair<std::string, std::string>> &f
         le16(s, v & 0xffff);
         le16(s, v >> 16);
     };
-    zip_crc32_init();
     const uint32_t dos_date = (0 << 9) | (1 << 5) | 1;  // 1980-01-01, the format's first day
     std::string out, central;
     for (const auto &[name, data] : files) {
-        const uint32_t crc = zip_crc32(0, reinterpret_cast<const uint8_t *>(data.data()), data.size());
+        const uint32_t crc = crc32(data);
         const uint32_t offset = static_cast<uint32_t>(out.size());
         const uint32_t size = static_cast<uint32_t>(data.size());
         // Local header: signature, version 2.0, flags 0, stored, time and
@@ -242,14 +236,8 @@ std::string json_quote(const std::string &text) {
 }
 
 Status sample_table(Table *out) {
-    const int32_t rows = static_cast<int32_t>(std::size(sample_rows));
-    Status st = lbl_table_init(out, 4, rows);
-    if (st != st_ok) return st;
-    for (int c = 0; c < 4; ++c) out->header[c] = copy_text(sample_header[c]);
-    for (int32_t r = 0; r < rows; ++r)
-        for (int c = 0; c < 4; ++c) out->cells[r * 4 + c] = copy_text(sample_rows[r][c]);
-    // A copy that failed leaves an empty string: the table stays whole.
-    return lbl_table_fill_empty(out);
+    return lbl_table_from_cells(out, static_cast<int32_t>(std::size(sample_header)),
+                                static_cast<int32_t>(std::size(sample_rows)), sample_header, &sample_rows[0][0]);
 }
 
 std::string messages_json() {

@@ -16,10 +16,139 @@
 #include <vector>
 
 #include "catalog/catalog.h"
+#include "printer/driver.h"
+#include "queue/cups_submit.h"
 #include "queue/detect.h"
 #include "support/messages.h"
+#include "support/text.h"
 
-const char cli_usage_text[] =
+// TAGMINT_COMMIT: the short git id of the checkout this was built from.
+#include "tagmint_commit.h"
+const char *lbl_version() { return "0.9.0-beta.6 (2026-12-01, " TAGMINT_COMMIT ")"; }
+
+namespace {
+
+// What an option does with the argument after it. A flag takes none.
+enum OptionKind { opt_text, opt_whole, opt_decimal, opt_rows, opt_media, opt_dry_run, opt_flag };
+
+// Where the usage text lists an option: not at all (the command lines
+// above show it), among the shared options or under reading the file.
+enum UsageSection { usage_none, usage_shared, usage_reading, usage_app };
+
+struct OptionSpec {
+    const char *name = nullptr;
+    OptionKind kind = opt_text;
+    const char *CliOptions::*text = nullptr;  // opt_text, opt_media, opt_dry_run
+    int32_t CliOptions::*number = nullptr;    // opt_whole, opt_flag
+    double min = 0, max = 0;                  // opt_whole, opt_decimal: the accepted range
+    const char *takes = nullptr;              // ends "is not ..." when a value is refused
+    // The usage text: the section, the place in it, the value's name after
+    // the option ("ID"; null for a flag), and the help lines. An option that
+    // joins the next one is listed on one line with it and shares its help.
+    UsageSection section = usage_none;
+    int rank = 0;
+    const char *value_name = nullptr;
+    const char *help = nullptr;
+    bool joins_next = false;
+};
+
+constexpr double whole_min = INT32_MIN, whole_max = INT32_MAX;
+
+// Compared in this order. A new option is one more row here (and a field of
+// CliOptions); a flag needs only the name, its int32_t field and its help.
+const OptionSpec option_table[] = {
+    {.name = "--csv", .kind = opt_text, .text = &CliOptions::csv_path},
+    {.name = "--out", .kind = opt_text, .text = &CliOptions::out_path},
+    {.name = "--queue", .kind = opt_text, .text = &CliOptions::queue,
+     .section = usage_shared, .rank = 11, .value_name = "NAME",
+     .help = "CUPS queue                                 (tagmint printers)"},
+    {.name = "--size", .kind = opt_text, .text = &CliOptions::size_id,
+     .section = usage_shared, .rank = 1, .value_name = "ID",
+     .help = "label stock, default 2x1                  (tagmint sizes)"},
+    {.name = "--layout", .kind = opt_text, .text = &CliOptions::layout_id,
+     .section = usage_shared, .rank = 2, .value_name = "ID",
+     .help = "what goes on the label, default price      (tagmint layouts)"},
+    {.name = "--printer", .kind = opt_text, .text = &CliOptions::printer_id,
+     .section = usage_shared, .rank = 3, .value_name = "ID",
+     .help = "sets dpi and protocol                      (tagmint printers)"},
+    {.name = "--proto", .kind = opt_text, .text = &CliOptions::proto_id,
+     .section = usage_shared, .rank = 4, .value_name = "ID",
+     .help = "zpl | tspl | brother-ql | dymo-lw, overrides the printer"},
+    {.name = "--dpi", .kind = opt_whole, .number = &CliOptions::dpi, .min = 100, .max = 600,
+     .takes = "a whole number of dots per inch from 100 to 600",
+     .section = usage_shared, .rank = 5, .value_name = "N",
+     .help = "print resolution, 100 to 600, overrides the printer"},
+    {.name = "--module", .kind = opt_decimal, .min = 0.05, .max = 1.0,
+     .takes = "a bar width in millimetres from 0.05 to 1",
+     .section = usage_shared, .rank = 6, .value_name = "MM",
+     .help = "barcode narrow bar width, 0.05 to 1, default from the layout"},
+    {.name = "--row", .kind = opt_whole, .number = &CliOptions::row, .min = whole_min, .max = whole_max,
+     .takes = "a whole number (data rows count from 0)"},
+    {.name = "--rows", .kind = opt_rows, .takes = "FIRST:COUNT, two whole numbers of 0 or more such as 0:10"},
+    {.name = "--media", .kind = opt_media, .text = &CliOptions::media,
+     .takes = "W or WxL in whole millimetres, such as 62 or 62x29 (62x0 for continuous tape)",
+     .section = usage_shared, .rank = 7, .value_name = "WxL",
+     .help = "Brother media in mm, L=0 for continuous tape"},
+    {.name = "--quantity-column", .kind = opt_text, .text = &CliOptions::quantity_column,
+     .section = usage_shared, .rank = 8, .value_name = "NAME",
+     .help = "print each row as many times as this column says"},
+    {.name = "--copies", .kind = opt_whole, .number = &CliOptions::copies, .min = 1, .max = 500,
+     .takes = "a whole number from 1 to 500",
+     .section = usage_shared, .rank = 9, .value_name = "N",
+     .help = "print every row N times, 1 to 500 (ignored with --quantity-column)"},
+    {.name = "--sym", .kind = opt_text, .text = &CliOptions::sym_id,
+     .section = usage_shared, .rank = 10, .value_name = "ID",
+     .help = "code128 | ean13 | upca; overrides the layout's choice"},
+    {.name = "--dry-run", .kind = opt_dry_run, .text = &CliOptions::out_path,
+     .section = usage_shared, .rank = 12, .value_name = "FILE",
+     .help = "write the job bytes instead of printing"},
+    {.name = "--to", .kind = opt_text, .text = &CliOptions::to,
+     .section = usage_shared, .rank = 13, .value_name = "WHERE",
+     .help = "a printer on the network, socket://HOST[:PORT] (port 9100\n"
+             "by default), or a device file such as /dev/usb/lp0"},
+    {.name = "--force", .kind = opt_flag, .number = &CliOptions::force,
+     .section = usage_shared, .rank = 14,
+     .help = "print even when the printer reports paper out, head open\n"
+             "or pause"},
+    {.name = "--name-column", .kind = opt_text, .text = &CliOptions::name_column,
+     .section = usage_reading, .rank = 1, .value_name = "C", .joins_next = true},
+    {.name = "--price-column", .kind = opt_text, .text = &CliOptions::price_column,
+     .section = usage_reading, .rank = 2, .value_name = "C", .joins_next = true},
+    {.name = "--barcode-column", .kind = opt_text, .text = &CliOptions::barcode_column,
+     .section = usage_reading, .rank = 3, .value_name = "C",
+     .help = "the column for the name, price or barcode: its header\n"
+             "text or its letter (A, B, ..., AA); a header that reads\n"
+             "like a letter wins; also --quantity-column"},
+    {.name = "--sheet", .kind = opt_text, .text = &CliOptions::sheet,
+     .section = usage_reading, .rank = 4, .value_name = "NAME|N",
+     .help = "the workbook sheet to read, by name or number (1 = first)"},
+    {.name = "--header-row", .kind = opt_whole, .number = &CliOptions::header_row, .min = 1, .max = 1048576,
+     .takes = "a row number from 1 to 1048576, as the spreadsheet numbers it",
+     .section = usage_reading, .rank = 5, .value_name = "N",
+     .help = "the row holding the column names, as the spreadsheet\n"
+             "numbers it (1 = first), for title rows above it"},
+    {.name = "--decimal-comma", .kind = opt_flag, .number = &CliOptions::decimal_comma,
+     .section = usage_reading, .rank = 6,
+     .help = "workbook numbers with a decimal comma: 3,49"},
+    {.name = "--as-shown", .kind = opt_flag, .number = &CliOptions::as_shown,
+     .section = usage_reading, .rank = 7,
+     .help = "workbook numbers as the spreadsheet shows them, with\n"
+             "currency, text and grouping of their format; with\n"
+             "--decimal-comma a point groups digits: 1.234,50 \u20ac\n"
+             "(text of a .csv file is always printed as written)"},
+    {.name = "--port", .kind = opt_whole, .number = &CliOptions::port, .min = 0, .max = 65535,
+     .takes = "a port number from 1 to 65535, or 0 for any free port",
+     .section = usage_app, .rank = 1, .value_name = "N",
+     .help = "the port on 127.0.0.1 to serve on, 1 to 65535; none (or 0)\n"
+             "picks a free one"},
+    {.name = "--no-open", .kind = opt_flag, .number = &CliOptions::no_open,
+     .section = usage_app, .rank = 2,
+     .help = "print the address only; do not open the browser"},
+};
+
+// The usage text around the option lists: the command lines, the section
+// headings and the exit codes.
+const char usage_commands[] =
     "tagmint - labels from a spreadsheet, printed in the printer's own language\n"
     "\n"
     "  tagmint preview  --csv FILE [--out FILE.png] [--row N]\n"
@@ -31,106 +160,61 @@ const char cli_usage_text[] =
     "  tagmint barcode  --sym code128|ean13|upca VALUE [--out FILE.png]\n"
     "  tagmint app      [--port N] [--no-open]\n"
     "  tagmint sizes | printers | layouts\n"
-    "  tagmint version\n"
-    "\n"
-    "Shared options\n"
-    "  --size ID        label stock, default 2x1                  (tagmint sizes)\n"
-    "  --layout ID      what goes on the label, default price      (tagmint layouts)\n"
-    "  --printer ID     sets dpi and protocol                      (tagmint printers)\n"
-    "  --proto ID       zpl | tspl | brother-ql | dymo-lw, overrides the printer\n"
-    "  --dpi N          print resolution, 100 to 600, overrides the printer\n"
-    "  --module MM      barcode narrow bar width, 0.05 to 1, default from the layout\n"
-    "  --media WxL      Brother media in mm, L=0 for continuous tape\n"
-    "  --quantity-column NAME\n"
-    "                   print each row as many times as this column says\n"
-    "  --copies N       print every row N times, 1 to 500 (ignored with --quantity-column)\n"
-    "  --sym ID         code128 | ean13 | upca; overrides the layout's choice\n"
-    "  --queue NAME     CUPS queue                                 (tagmint printers)\n"
-    "  --dry-run FILE   write the job bytes instead of printing\n"
-    "  --to WHERE       a printer on the network, socket://HOST[:PORT] (port 9100\n"
-    "                   by default), or a device file such as /dev/usb/lp0\n"
-    "  --force          print even when the printer reports paper out, head open\n"
-    "                   or pause\n"
-    "\n"
-    "Reading the file\n"
-    "  --name-column C, --price-column C, --barcode-column C\n"
-    "                   the column for the name, price or barcode: its header\n"
-    "                   text or its letter (A, B, ..., AA); a header that reads\n"
-    "                   like a letter wins; also --quantity-column\n"
-    "  --sheet NAME|N   the workbook sheet to read, by name or number (1 = first)\n"
-    "  --header-row N   the row holding the column names, as the spreadsheet\n"
-    "                   numbers it (1 = first), for title rows above it\n"
-    "  --decimal-comma  workbook numbers with a decimal comma: 3,49\n"
-    "  --as-shown       workbook numbers as the spreadsheet shows them, with\n"
-    "                   currency, text and grouping of their format; with\n"
-    "                   --decimal-comma a point groups digits: 1.234,50 \u20ac\n"
-    "                   (text of a .csv file is always printed as written)\n"
-    "\n"
-    "The app\n"
-    "  --port N         the port on 127.0.0.1 to serve on, 1 to 65535; none (or 0)\n"
-    "                   picks a free one\n"
-    "  --no-open        print the address only; do not open the browser\n"
+    "  tagmint version\n";
+const char *const usage_headings[] = {nullptr, "\nShared options\n", "\nReading the file\n", "\nThe app\n"};
+const char usage_exit_codes[] =
     "\n"
     "Exit codes: 0 ok, 2 bad arguments, 3 the data cannot make a valid label.\n"
     "status: 0 ready, 3 the printer reports a problem, 2 no answer.\n";
 
-// TAGMINT_COMMIT: the short git id of the checkout this was built from.
-#include "tagmint_commit.h"
-const char *lbl_version() { return "0.9.0-beta.6 (2026-12-01, " TAGMINT_COMMIT ")"; }
+// Help lines start in this column; an option line longer than the gap
+// before it puts its help on the lines below.
+constexpr size_t usage_help_column = 19;
 
-namespace {
+// One listed option (with the ones that join it): the option line, then
+// the help, the first line beside the option when it fits.
+void append_option_usage(std::string &out, const OptionSpec *const *group, size_t count) {
+    std::string line = "  ";
+    for (size_t k = 0; k < count; ++k) {
+        if (k) line += ", ";
+        line += group[k]->name;
+        if (group[k]->value_name) line += std::string(" ") + group[k]->value_name;
+    }
+    const char *help = group[count - 1]->help ? group[count - 1]->help : "";
+    if (line.size() + 2 <= usage_help_column) {
+        line.resize(usage_help_column, ' ');
+    } else {
+        out += line + "\n";
+        line.assign(usage_help_column, ' ');
+    }
+    for (const char *p = help;;) {
+        const char *end = std::strchr(p, '\n');
+        line.append(p, end ? static_cast<size_t>(end - p) : std::strlen(p));
+        out += line + "\n";
+        if (!end) break;
+        p = end + 1;
+        line.assign(usage_help_column, ' ');
+    }
+}
 
-// What an option does with the argument after it. A flag takes none.
-enum OptionKind { opt_text, opt_whole, opt_decimal, opt_rows, opt_media, opt_dry_run, opt_flag };
-
-struct OptionSpec {
-    const char *name;
-    OptionKind kind;
-    const char *CliOptions::*text;  // opt_text, opt_media, opt_dry_run
-    int32_t CliOptions::*number;    // opt_whole, opt_flag
-    double min, max;                // opt_whole, opt_decimal: the accepted range
-    const char *takes;              // ends "is not ..." when a value is refused
-};
-
-constexpr double whole_min = INT32_MIN, whole_max = INT32_MAX;
-
-// Compared in this order. A new option is one more row here (and a field of
-// CliOptions); a flag needs only the name and its int32_t field.
-const OptionSpec option_table[] = {
-    {"--csv", opt_text, &CliOptions::csv_path, nullptr, 0, 0, nullptr},
-    {"--out", opt_text, &CliOptions::out_path, nullptr, 0, 0, nullptr},
-    {"--queue", opt_text, &CliOptions::queue, nullptr, 0, 0, nullptr},
-    {"--size", opt_text, &CliOptions::size_id, nullptr, 0, 0, nullptr},
-    {"--layout", opt_text, &CliOptions::layout_id, nullptr, 0, 0, nullptr},
-    {"--printer", opt_text, &CliOptions::printer_id, nullptr, 0, 0, nullptr},
-    {"--proto", opt_text, &CliOptions::proto_id, nullptr, 0, 0, nullptr},
-    {"--dpi", opt_whole, nullptr, &CliOptions::dpi, 100, 600,
-     "a whole number of dots per inch from 100 to 600"},
-    {"--module", opt_decimal, nullptr, nullptr, 0.05, 1.0,
-     "a bar width in millimetres from 0.05 to 1"},
-    {"--row", opt_whole, nullptr, &CliOptions::row, whole_min, whole_max,
-     "a whole number (data rows count from 0)"},
-    {"--rows", opt_rows, nullptr, nullptr, 0, 0,
-     "FIRST:COUNT, two whole numbers of 0 or more such as 0:10"},
-    {"--media", opt_media, &CliOptions::media, nullptr, 0, 0,
-     "W or WxL in whole millimetres, such as 62 or 62x29 (62x0 for continuous tape)"},
-    {"--quantity-column", opt_text, &CliOptions::quantity_column, nullptr, 0, 0, nullptr},
-    {"--copies", opt_whole, nullptr, &CliOptions::copies, 1, 500, "a whole number from 1 to 500"},
-    {"--sym", opt_text, &CliOptions::sym_id, nullptr, 0, 0, nullptr},
-    {"--dry-run", opt_dry_run, &CliOptions::out_path, nullptr, 0, 0, nullptr},
-    {"--to", opt_text, &CliOptions::to, nullptr, 0, 0, nullptr},
-    {"--force", opt_flag, nullptr, &CliOptions::force, 0, 0, nullptr},
-    {"--name-column", opt_text, &CliOptions::name_column, nullptr, 0, 0, nullptr},
-    {"--price-column", opt_text, &CliOptions::price_column, nullptr, 0, 0, nullptr},
-    {"--barcode-column", opt_text, &CliOptions::barcode_column, nullptr, 0, 0, nullptr},
-    {"--sheet", opt_text, &CliOptions::sheet, nullptr, 0, 0, nullptr},
-    {"--header-row", opt_whole, nullptr, &CliOptions::header_row, 1, 1048576,
-     "a row number from 1 to 1048576, as the spreadsheet numbers it"},
-    {"--decimal-comma", opt_flag, nullptr, &CliOptions::decimal_comma, 0, 0, nullptr},
-    {"--as-shown", opt_flag, nullptr, &CliOptions::as_shown, 0, 0, nullptr},
-    {"--port", opt_whole, nullptr, &CliOptions::port, 0, 65535, "a port number from 1 to 65535, or 0 for any free port"},
-    {"--no-open", opt_flag, nullptr, &CliOptions::no_open, 0, 0, nullptr},
-};
+std::string make_usage() {
+    std::string out = usage_commands;
+    for (int section = usage_shared; section <= usage_app; ++section) {
+        std::vector<const OptionSpec *> listed;
+        for (const OptionSpec &option : option_table)
+            if (option.section == section) listed.push_back(&option);
+        std::sort(listed.begin(), listed.end(),
+                  [](const OptionSpec *a, const OptionSpec *b) { return a->rank < b->rank; });
+        out += usage_headings[section];
+        for (size_t first = 0; first < listed.size();) {
+            size_t end = first + 1;
+            while (listed[end - 1]->joins_next && end < listed.size()) ++end;
+            append_option_usage(out, listed.data() + first, end - first);
+            first = end;
+        }
+    }
+    return out + usage_exit_codes;
+}
 
 // Command words, then the spellings answered before any option; the
 // suggestion for a mistyped command is picked among all of them.
@@ -202,7 +286,7 @@ bool read_mm(const char **p, int32_t *out) {
 }
 
 int usage_error() {
-    std::fputs(cli_usage_text, stderr);
+    std::fputs(cli_usage(), stderr);
     return 2;
 }
 
@@ -210,8 +294,7 @@ int usage_error() {
 // one step from "--csv". Upper-case letters count as their lower case.
 size_t edit_distance(const char *typed, const char *known) {
     std::string a(typed), b(known);
-    for (char &c : a)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (char &c : a) c = ascii_lower(c);
     std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
     for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
     for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
@@ -308,7 +391,7 @@ bool apply(const OptionSpec &option, const char *value, CliOptions *opts) {
         return true;
     case opt_media: {
         int32_t width = 0, length = 0;
-        if (!cli_parse_media(value, &width, &length)) break;
+        if (cli_parse_media(value, &width, &length) != st_ok) break;
         opts->*(option.text) = value;
         return true;
     }
@@ -362,19 +445,24 @@ int list_layouts() {
 
 }  // namespace
 
-bool cli_parse_media(const char *text, int32_t *width_mm, int32_t *length_mm) {
-    if (!text) return false;
+const char *cli_usage() {
+    static const std::string text = make_usage();
+    return text.c_str();
+}
+
+Status cli_parse_media(const char *text, int32_t *width_mm, int32_t *length_mm) {
+    if (!text) return st_invalid;
     const char *p = text;
     int32_t width = 0, length = -1;
-    if (!read_mm(&p, &width) || width < 1) return false;
+    if (!read_mm(&p, &width) || width < 1) return st_invalid;
     if (*p == 'x') {
         ++p;
-        if (!read_mm(&p, &length)) return false;
+        if (!read_mm(&p, &length)) return st_invalid;
     }
-    if (*p) return false;
+    if (*p) return st_invalid;
     if (width_mm) *width_mm = width;
     if (length_mm) *length_mm = length;
-    return true;
+    return st_ok;
 }
 
 void cli_refuse_value(const char *option, const char *value) {
@@ -396,7 +484,7 @@ int cli_parse(int argc, char **argv, CliOptions *opts) {
     while (i < argc) {
         const char *arg = argv[i];
         if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-            std::fputs(cli_usage_text, stdout);
+            std::fputs(cli_usage(), stdout);
             return 0;
         }
         if (const OptionSpec *option = find_option(arg)) {
@@ -425,7 +513,7 @@ int cli_main(int argc, char **argv) {
     if (argc < 2) return usage_error();
     const char *command = argv[1];
     if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0) {
-        std::fputs(cli_usage_text, stdout);
+        std::fputs(cli_usage(), stdout);
         return 0;
     }
     if (std::strcmp(command, "version") == 0 || std::strcmp(command, "--version") == 0 ||

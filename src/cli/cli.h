@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "support/messages.h"
+
 // The parsed command line. Strings are borrowed from the argument vector.
 struct CliOptions {
     const char *csv_path;         // --csv
@@ -51,8 +53,8 @@ int cli_parse(int argc, char **argv, CliOptions *opts);
 
 // Reads a --media text: "W" or "WxL" in whole millimetres, W from 1 and L
 // from 0 (continuous tape), both at most 255. *length_mm is -1 when only the
-// width was given. False, with nothing written, for any other text.
-bool cli_parse_media(const char *text, int32_t *width_mm, int32_t *length_mm);
+// width was given. st_invalid, with nothing written, for any other text.
+Status cli_parse_media(const char *text, int32_t *width_mm, int32_t *length_mm);
 
 // Writes "tagmint: OPTION \"VALUE\" is not ..." with what the option takes.
 void cli_refuse_value(const char *option, const char *value);
@@ -67,8 +69,9 @@ int cli_main(int argc, char **argv);
 // "0.9.0-beta.6 (2026-12-01, 58023a3)".
 const char *lbl_version();
 
-// The usage text, every line ending in a newline.
-extern const char cli_usage_text[];
+// The usage text, every line ending in a newline, made from the option
+// table the parser reads (built on first use, kept for the program's life).
+const char *cli_usage();
 
 // Command handlers.
 int cmd_preview(const CliOptions *opts);

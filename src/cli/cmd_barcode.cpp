@@ -27,13 +27,7 @@ Status write_png(const char *path, const void *context) {
 int cmd_barcode(const CliOptions *opts, const char *value) {
     const char *sym_id = opts->sym_id ? opts->sym_id : "code128";
     Symbology sym;
-    if (std::strcmp(sym_id, "code128") == 0) {
-        sym = sym_code128;
-    } else if (std::strcmp(sym_id, "ean13") == 0) {
-        sym = sym_ean13;
-    } else if (std::strcmp(sym_id, "upca") == 0) {
-        sym = sym_upca;
-    } else {
+    if (lbl_sym_parse(sym_id, &sym) != st_ok) {
         std::fputs("tagmint: --sym code128|ean13|upca\n", stderr);
         return 2;
     }

@@ -17,7 +17,7 @@
 
 int cmd_check(const CliOptions *opts) {
     Table table{};
-    if (!load_input(opts, &table)) return 2;
+    if (load_input(opts, &table) != st_ok) return 2;
     Template t;
     Protocol proto;
     if (!setup_label(opts, &t, &table, &proto)) {

@@ -143,7 +143,7 @@ int send_direct(const CliOptions *opts, Protocol proto, int32_t labels, const ui
 
 int run(const CliOptions *opts, Command command) {
     Table table{};
-    if (!load_input(opts, &table)) return 2;
+    if (load_input(opts, &table) != st_ok) return 2;
     char msg[message_size];
 
     int exit_status = 0;

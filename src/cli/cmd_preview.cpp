@@ -42,7 +42,7 @@ Status write_image(const char *path, const void *context) {
 
 int cmd_preview(const CliOptions *opts) {
     Table table{};
-    if (!load_input(opts, &table)) return 2;
+    if (load_input(opts, &table) != st_ok) return 2;
     Template t;
     Protocol proto;
     if (!setup_label(opts, &t, &table, &proto)) {

@@ -6,6 +6,7 @@
 
 #include "catalog/catalog.h"
 #include "cli/cli.h"
+#include "printer/driver.h"
 #include "queue/printer_status.h"
 #include "queue/socket_print.h"
 

@@ -5,10 +5,12 @@
 // go to standard error here so every command words them the same way.
 #include "cli/setup.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 
 #include "cli/cli.h"
+#include "printer/driver.h"
 #include "printer/job_options.h"
 #include "render/template.h"
 #include "sheet/load.h"
@@ -17,28 +19,12 @@
 
 namespace {
 
-// Printer defaults when no --printer is given.
-constexpr int32_t default_dpi = 203;
+// Printer defaults when no --printer is given: a ZPL printer at its
+// language's default resolution.
 constexpr Protocol default_protocol = proto_zpl;
 constexpr float default_max_width_mm = 104.0f;
-// The one resolution of every DYMO LabelWriter.
-constexpr int32_t dymo_dpi = 300;
 
 constexpr size_t name_buffer = 48; // placeholder names, cut to 47 bytes
-
-bool symbology_from_id(const char *id, Symbology *out) {
-    static const struct {
-        const char *id;
-        Symbology sym;
-    } names[] = {{"ean13", sym_ean13}, {"upca", sym_upca}, {"code128", sym_code128}};
-    for (const auto &n : names) {
-        if (std::strcmp(id, n.id) == 0) {
-            *out = n.sym;
-            return true;
-        }
-    }
-    return false;
-}
 
 // The three column-reading objects by placeholder name: what the user
 // calls them and the option that picks their column.
@@ -80,11 +66,12 @@ void put_headers(FILE *out, const Table *table) {
 }
 
 // The synonym mapping with the user's column choices laid over it. With a
-// table, a choice that names no column is refused on standard error (0);
+// table, a choice that names no column is refused on standard error
+// (st_invalid);
 // without one the choices wait for the file.
-int resolve_columns(const CliOptions *opts, const Table *table, ColumnMapping *map) {
+Status resolve_columns(const CliOptions *opts, const Table *table, ColumnMapping *map) {
     lbl_column_mapping(table, map);
-    if (!table) return 1;
+    if (!table) return st_ok;
     for (const ObjectColumn &o : object_columns) {
         const char *text = opts->*(o.choice);
         if (!text) continue;
@@ -103,28 +90,28 @@ int resolve_columns(const CliOptions *opts, const Table *table, ColumnMapping *m
             }
             put_headers(stderr, table);
             std::fputc('\n', stderr);
-            return 0;
+            return st_invalid;
         }
         map->*(o.match) = ColumnMatch{c, by_letter ? column_letter : column_chosen};
     }
     lbl_column_mapping_symbology(table, map);
-    return 1;
+    return st_ok;
 }
 
 // setup_label; notes (not refusals) only when told to, so that a second
 // set-up of the same options says nothing twice.
-int setup(const CliOptions *opts, Template *t, const Table *table, Protocol *proto, bool notes) {
-    if (!opts || !t) return 0;
+Status setup(const CliOptions *opts, Template *t, const Table *table, Protocol *proto, bool notes) {
+    assert(opts && t);
     const char *size_id = opts->size_id ? opts->size_id : "2x1";
     const char *layout_id = opts->layout_id ? opts->layout_id : "price";
 
     const LabelSize *size = lbl_size_find(size_id);
     if (!size) {
         std::fprintf(stderr, "tagmint: unknown size %s (see: tagmint sizes)\n", size_id);
-        return 0;
+        return st_invalid;
     }
 
-    int32_t dpi = default_dpi;
+    int32_t dpi = lbl_driver(default_protocol)->default_dpi;
     Protocol protocol = default_protocol;
     float max_width_mm = default_max_width_mm;
     if (opts->printer_id) {
@@ -136,7 +123,7 @@ int setup(const CliOptions *opts, Template *t, const Table *table, Protocol *pro
             else
                 std::fprintf(stderr, "tagmint: unknown printer %s (see: tagmint printers)\n",
                              opts->printer_id);
-            return 0;
+            return st_invalid;
         }
         dpi = model->dpi;
         protocol = model->protocol;
@@ -145,42 +132,36 @@ int setup(const CliOptions *opts, Template *t, const Table *table, Protocol *pro
     if (opts->dpi > 0) dpi = opts->dpi;
     if (opts->proto_id && !lbl_proto_parse(opts->proto_id, &protocol)) {
         std::fprintf(stderr, "tagmint: unknown protocol %s\n", opts->proto_id);
-        return 0;
+        return st_invalid;
     }
-    // A LabelWriter prints at 300 dpi only; a job at any other resolution
-    // comes out at the wrong size, so it is refused here, before any row.
-    if (protocol == proto_dymo_lw && dpi != dymo_dpi) {
-        if (opts->dpi > 0)
-            std::fprintf(stderr, "tagmint: DYMO LabelWriters print at 300 dpi, not %d: use --dpi 300\n", dpi);
-        else if (opts->printer_id)
-            std::fprintf(stderr,
-                         "tagmint: DYMO LabelWriters print at 300 dpi, not the %d dpi of %s: add --dpi 300 "
-                         "or name the DYMO printer with --printer (see: tagmint printers)\n",
-                         dpi, opts->printer_id);
-        else
-            std::fputs("tagmint: DYMO LabelWriters print at 300 dpi: add --dpi 300 or name the printer "
-                       "with --printer (see: tagmint printers)\n",
-                       stderr);
-        return 0;
+    // The language's own refusals of these choices, before any row.
+    const Driver *driver = lbl_driver(protocol);
+    if (driver->check_setup) {
+        const DriverSetup chosen{dpi, opts->dpi > 0, opts->printer_id};
+        char why[256];
+        if (driver->check_setup(&chosen, why, sizeof why) != st_ok) {
+            std::fprintf(stderr, "tagmint: %s\n", why);
+            return st_invalid;
+        }
     }
     int32_t media_width = 0, media_length = -1;
-    if (opts->media && !cli_parse_media(opts->media, &media_width, &media_length)) {
+    if (opts->media && cli_parse_media(opts->media, &media_width, &media_length) != st_ok) {
         cli_refuse_value("--media", opts->media);
-        return 0;
+        return st_invalid;
     }
     if (size->width_mm > max_width_mm) {
         std::fprintf(stderr, "tagmint: %.1f mm label is wider than the %g mm this printer takes\n",
                      static_cast<double>(size->width_mm), static_cast<double>(max_width_mm));
-        return 0;
+        return st_invalid;
     }
 
     ColumnMapping map;
-    if (!resolve_columns(opts, table, &map)) return 0;
+    if (resolve_columns(opts, table, &map) != st_ok) return st_invalid;
     lbl_template_init(t, size->description, dpi, size->width_mm, size->height_mm);
     t->gap_mm = size->gap_mm;
-    if (lbl_template_apply_mapping(t, layout_id, &map) != 0) {
+    if (lbl_template_apply_mapping(t, layout_id, &map) != st_ok) {
         std::fprintf(stderr, "tagmint: unknown layout %s (see: tagmint layouts)\n", layout_id);
-        return 0;
+        return st_invalid;
     }
 
     for (int i = 0; i < t->object_count; ++i) {
@@ -189,9 +170,9 @@ int setup(const CliOptions *opts, Template *t, const Table *table, Protocol *pro
         if (opts->module_mm > 0.0f) o->module_mm = opts->module_mm;
         if (opts->sym_id) {
             Symbology sym;
-            if (!symbology_from_id(opts->sym_id, &sym)) {
+            if (lbl_sym_parse(opts->sym_id, &sym) != st_ok) {
                 std::fprintf(stderr, "tagmint: unknown symbology %s\n", opts->sym_id);
-                return 0;
+                return st_invalid;
             }
             o->symbology = static_cast<int32_t>(sym);
         }
@@ -199,18 +180,18 @@ int setup(const CliOptions *opts, Template *t, const Table *table, Protocol *pro
 
     // "WxL" with L = 0 is a continuous roll: no gap between labels, so the
     // Brother job says continuous tape instead of the stock's die-cut size.
-    if (opts->media && protocol == proto_brother_ql && media_length == 0) t->gap_mm = 0.0f;
-    if (opts->media && protocol != proto_brother_ql && notes)
+    if (opts->media && driver->takes_media && media_length == 0) t->gap_mm = 0.0f;
+    if (opts->media && !driver->takes_media && notes)
         std::fprintf(stderr, "note: --media is for Brother QL printers; ignored for %s\n", lbl_proto_name(protocol));
 
     if (proto) *proto = protocol;
-    return 1;
+    return st_ok;
 }
 
 } // namespace
 
 int setup_label(const CliOptions *opts, Template *t, const Table *table, Protocol *proto) {
-    return setup(opts, t, table, proto, true);
+    return setup(opts, t, table, proto, true) == st_ok ? 1 : 0;
 }
 
 int report_unmapped(const Template *t, const Table *table) {
@@ -249,11 +230,11 @@ void report_columns(const CliOptions *opts, const Template *t, const Table *tabl
     // with its placeholder, which names the field.
     Template scratch;
     Protocol proto;
-    if (!setup(opts, &scratch, nullptr, &proto, false)) return;
+    if (setup(opts, &scratch, nullptr, &proto, false) != st_ok) return;
     if (scratch.object_count == 0 || scratch.object_count != t->object_count) return;
     // How each column was found, for the objects the mapping fed.
     ColumnMapping map;
-    const bool have_map = table && resolve_columns(opts, table, &map);
+    const bool have_map = table && resolve_columns(opts, table, &map) == st_ok;
 
     for (int i = 0; i < scratch.object_count; ++i) {
         const char *text = scratch.objects[i].text;
@@ -331,10 +312,10 @@ void fill_job_options(const CliOptions *opts, JobOptions *jo, const Table *table
     }
 }
 
-int load_input(const CliOptions *opts, Table *table) {
+Status load_input(const CliOptions *opts, Table *table) {
     if (!opts->csv_path) {
         std::fputs("tagmint: --csv is required\n", stderr);
-        return 0;
+        return st_invalid;
     }
     // Room for a refusal that lists a workbook's sheets.
     char msg[1024];
@@ -344,10 +325,11 @@ int load_input(const CliOptions *opts, Table *table) {
     read.decimal_comma = opts->decimal_comma;
     read.as_shown = opts->as_shown;
     SheetInfo info;
-    if (lbl_table_load_file_ex(table, opts->csv_path, &read, &info, msg, sizeof msg) != st_ok) {
+    Status loaded = lbl_table_load_file_ex(table, opts->csv_path, &read, &info, msg, sizeof msg);
+    if (loaded != st_ok) {
         std::fprintf(stderr, "tagmint: %s: %s\n", opts->csv_path, msg[0] ? msg : lbl_status_str(st_format));
         lbl_table_free(table);
-        return 0;
+        return loaded;
     }
     // A workbook of several sheets read without --sheet: say which sheet,
     // and which one the workbook opens on when that is another.
@@ -358,5 +340,5 @@ int load_input(const CliOptions *opts, Table *table) {
             std::fprintf(stderr, "; the workbook opens on \"%s\"", info.active_name);
         std::fputs("; --sheet picks another\n", stderr);
     }
-    return 1;
+    return st_ok;
 }

@@ -11,9 +11,10 @@ struct JobOptions;
 struct Table;
 struct Template;
 
-// Loads --csv into the table. 1 on success; 0 after writing "--csv is
-// required" or the loader's sentence, with the table left empty.
-int load_input(const CliOptions *opts, Table *table);
+// Loads --csv into the table. st_ok on success; after writing "--csv is
+// required" (st_invalid) or the loader's sentence (the loader's status), the
+// table is left empty.
+Status load_input(const CliOptions *opts, Table *table);
 // Resolves --size, --printer, --dpi, --proto, --layout, --module and --sym
 // into the template (laid out and bound to the table's columns, by synonyms
 // or by --name-column, --price-column and --barcode-column; table may be

@@ -6,13 +6,37 @@
 #include <cmath>
 #include <cstring>
 
-#include "printer/job.h"
+#include "printer/row_walk.h"
 #include "render/template.h"
 #include "sheet/table.h"
 
 namespace {
 
 constexpr int32_t widest_line_bytes = 162;
+
+// Raster command bytes of the QL series. Most commands are ESC i and a letter.
+constexpr uint8_t esc = 0x1B;
+constexpr uint8_t initialize = 0x40;          // ESC @: clears the printer's settings
+constexpr uint8_t esc_i = 0x69;               // ESC i x: the raster command family
+constexpr uint8_t switch_mode = 0x61;         // ESC i a n: command mode, n = 1 raster
+constexpr uint8_t raster_mode = 0x01;
+constexpr uint8_t status_request = 0x53;      // ESC i S: asks for the status record
+constexpr uint8_t print_information = 0x7A;   // ESC i z + 10 bytes: media and page
+constexpr uint8_t information_valid = 0xCE;   // the fields that follow are set: media
+                                              // type, width, length, quality, recovery
+constexpr uint8_t media_continuous = 0x0A;    // continuous tape
+constexpr uint8_t media_die_cut = 0x0B;       // die-cut labels
+constexpr uint8_t first_page = 0x00;          // the page's place in the job
+constexpr uint8_t other_page = 0x01;
+constexpr uint8_t various_mode = 0x4D;        // ESC i M n: n = 0x40 cuts automatically
+constexpr uint8_t auto_cut = 0x40;
+constexpr uint8_t cut_every = 0x41;           // ESC i A n: cut after every n labels
+constexpr uint8_t expanded_mode = 0x4B;       // ESC i K n: n = 0x08 cuts at the end
+constexpr uint8_t cut_at_end = 0x08;
+constexpr uint8_t margin = 0x64;              // ESC i d + 16 bits: feed margin in dots
+constexpr uint8_t raster_line = 0x67;         // g 0 n + n bytes: one raster line
+constexpr uint8_t print_page = 0x0C;          // prints the page, more pages follow
+constexpr uint8_t print_last_page = 0x1A;     // prints the last page and feeds it out
 
 struct Media {
     int32_t line_bytes;
@@ -82,15 +106,15 @@ bool put_bytes(ByteBuffer *out, std::initializer_list<uint8_t> bytes) {
 }
 
 // One page: its print information, cutting commands and raster lines.
-bool put_page(ByteBuffer *out, const Media &m, int32_t lines, bool first_page,
+bool put_page(ByteBuffer *out, const Media &m, int32_t lines, bool is_first,
               const ByteBuffer &raster) {
-    const uint8_t type = m.length_mm == 0 ? 0x0A : 0x0B;
-    return (first_page || lbl_buf_u8(out, 0x0C)) && put_bytes(out, {0x1B, 0x69, 0x53}) &&
-           put_bytes(out, {0x1B, 0x69, 0x7A, 0xCE, type, static_cast<uint8_t>(m.width_mm),
-                           static_cast<uint8_t>(m.length_mm)}) &&
-           lbl_buf_le32(out, lines) && put_bytes(out, {static_cast<uint8_t>(first_page ? 0 : 1), 0}) &&
-           put_bytes(out, {0x1B, 0x69, 0x4D, 0x40, 0x1B, 0x69, 0x41, 0x01, 0x1B, 0x69, 0x4B, 0x08,
-                           0x1B, 0x69, 0x64}) &&
+    const uint8_t type = m.length_mm == 0 ? media_continuous : media_die_cut;
+    return (is_first || lbl_buf_u8(out, print_page)) && put_bytes(out, {esc, esc_i, status_request}) &&
+           put_bytes(out, {esc, esc_i, print_information, information_valid, type,
+                           static_cast<uint8_t>(m.width_mm), static_cast<uint8_t>(m.length_mm)}) &&
+           lbl_buf_le32(out, lines) && put_bytes(out, {is_first ? first_page : other_page, 0}) &&
+           put_bytes(out, {esc, esc_i, various_mode, auto_cut, esc, esc_i, cut_every, 0x01, esc, esc_i,
+                           expanded_mode, cut_at_end, esc, esc_i, margin}) &&
            lbl_buf_le16(out, m.margin_dots) && lbl_buf_put(out, raster.data, raster.length);
 }
 
@@ -118,7 +142,8 @@ Status lbl_brother_ql_write(const Template *t, const Table *table, int32_t first
     if (m.width_mm > 255 || m.length_mm > 255) return st_range;
     m.margin_dots = opts && opts->brother_margin_dots > 0 ? opts->brother_margin_dots : 35;
 
-    if (!put_bytes(out, {0x1B, 0x40, 0x1B, 0x69, 0x61, 0x01, 0x1B, 0x69, 0x61, 0x01}))
+    if (!put_bytes(out, {esc, initialize, esc, esc_i, switch_mode, raster_mode, esc, esc_i, switch_mode,
+                         raster_mode}))
         return out_of_memory;
     if (count <= 0) return st_ok;
 
@@ -129,7 +154,7 @@ Status lbl_brother_ql_write(const Template *t, const Table *table, int32_t first
     Status st = job_each_picture(t, table, first, count, opts, [&](const Bitmap &bm, int32_t n) {
         if (bm.width > 8 * m.line_bytes) return st_range;
         raster.length = 0;
-        uint8_t line[3 + widest_line_bytes] = {0x67, 0x00, static_cast<uint8_t>(m.line_bytes)};
+        uint8_t line[3 + widest_line_bytes] = {raster_line, 0x00, static_cast<uint8_t>(m.line_bytes)};
         for (int32_t y = 0; y < bm.height; ++y) {
             std::memset(line + 3, 0, line_bytes);
             mirror_row(bm.bits + static_cast<size_t>(y) * static_cast<size_t>(bm.stride), bm.stride,
@@ -144,6 +169,6 @@ Status lbl_brother_ql_write(const Template *t, const Table *table, int32_t first
     });
     lbl_buf_free(&raster);
     if (st != st_ok) return st;
-    if (any_page && !lbl_buf_u8(out, 0x1A)) return out_of_memory;
+    if (any_page && !lbl_buf_u8(out, print_last_page)) return out_of_memory;
     return st_ok;
 }

@@ -7,7 +7,7 @@
 
 #include "printer/job_options.h"
 
-// Follows the shared encoder shape of job_options.h; st_range for a line
+// Follows the encoder shape of driver.h (Encoder); st_range for a line
 // width above 162 bytes, a media width or length above 255 mm, or a label
 // bitmap wider than the print head; the row renderer's Status for a row that
 // cannot draw. The header is written even when no row prints.

@@ -5,14 +5,28 @@
 #include <bit>
 #include <cstring>
 
-#include "printer/job.h"
+#include "printer/row_walk.h"
 #include "render/template.h"
 #include "sheet/table.h"
 
 namespace {
 
 constexpr int32_t widest_line_bytes = 156;
+
+// LabelWriter command bytes. Most commands are ESC and a letter.
 constexpr uint8_t esc = 0x1B;
+constexpr int32_t sync_bytes = 156;         // ESC bytes that end any half-sent command
+constexpr uint8_t label_offset = 0x51;      // ESC Q n1 n2: sent as 0 0 to start a job
+constexpr uint8_t dot_tab = 0x42;           // ESC B n: skip n bytes of the next lines
+constexpr uint8_t line_bytes = 0x44;        // ESC D n: bytes sent per raster line
+constexpr uint8_t text_mode = 0x68;         // ESC h: 300 x 300 dpi text quality
+constexpr uint8_t normal_density = 0x65;    // ESC e: normal print density
+constexpr uint8_t label_length = 0x4C;      // ESC L n1 n2: label length in dots (big-endian)
+constexpr uint8_t skip_lines = 0x66;        // ESC f 1 n: feed n blank lines
+constexpr uint8_t line_raw = 0x16;          // SYN + bytes: one raster line as it is
+constexpr uint8_t line_packed = 0x17;       // ETB + runs: one run-length raster line
+constexpr uint8_t next_label = 0x47;        // ESC G: feed to the next label
+constexpr uint8_t end_of_job = 0x45;        // ESC E: feed the last label to tear off
 
 // Bits 8i .. 8i + 63 of the line (first bit on top), 0 past its end.
 uint64_t word_at(const uint8_t *s, size_t bytes, size_t i) {
@@ -112,18 +126,18 @@ Status put_lines(const Bitmap &bm, int32_t widest, ByteBuffer *out) {
         const size_t span = last + 1 - lead;
         if (lead + span > static_cast<size_t>(widest)) return st_range;
         for (; pending > 0; pending -= std::min(pending, 255)) {
-            if (!put_bytes(out, {esc, 0x66, 0x01, static_cast<uint8_t>(std::min(pending, 255))}))
+            if (!put_bytes(out, {esc, skip_lines, 0x01, static_cast<uint8_t>(std::min(pending, 255))}))
                 return out_of_memory;
         }
-        if (!put_bytes(out, {esc, 0x42, static_cast<uint8_t>(lead)})) return out_of_memory;
-        if (span != last_span && !put_bytes(out, {esc, 0x44, static_cast<uint8_t>(span)}))
+        if (!put_bytes(out, {esc, dot_tab, static_cast<uint8_t>(lead)})) return out_of_memory;
+        if (span != last_span && !put_bytes(out, {esc, line_bytes, static_cast<uint8_t>(span)}))
             return out_of_memory;
         last_span = span;
         uint8_t packed[widest_line_bytes];
         const size_t packed_len = compress(row + lead, span, packed);
         const bool ok = packed_len > 0
-                            ? lbl_buf_u8(out, 0x17) && lbl_buf_put(out, packed, packed_len)
-                            : lbl_buf_u8(out, 0x16) && lbl_buf_put(out, row + lead, span);
+                            ? lbl_buf_u8(out, line_packed) && lbl_buf_put(out, packed, packed_len)
+                            : lbl_buf_u8(out, line_raw) && lbl_buf_put(out, row + lead, span);
         if (!ok) return out_of_memory;
     }
     return st_ok;
@@ -143,12 +157,12 @@ Status lbl_dymo_lw_write(const Template *t, const Table *table, int32_t first, i
     if (!(length_f >= 1.0f && length_f < 65535.0f)) return st_range;
     const int32_t length = static_cast<int32_t>(length_f);
 
-    // 156 ESC bytes, then ESC Q 0 0, dot tab 0, 300 x 300 text mode and
+    // The sync bytes, then ESC Q 0 0, dot tab 0, 300 x 300 text mode and
     // normal density.
-    const uint8_t tail[] = {esc, 0x51, 0x00, 0x00, esc, 0x42, 0x00, esc, 0x68, esc, 0x65};
-    uint8_t head[156 + sizeof tail];
-    std::memset(head, esc, 156);
-    std::memcpy(head + 156, tail, sizeof tail);
+    const uint8_t tail[] = {esc, label_offset, 0x00, 0x00, esc, dot_tab, 0x00, esc, text_mode, esc, normal_density};
+    uint8_t head[sync_bytes + sizeof tail];
+    std::memset(head, esc, sync_bytes);
+    std::memcpy(head + sync_bytes, tail, sizeof tail);
     if (!lbl_buf_put(out, head, sizeof head)) return out_of_memory;
 
     // One label's bytes, built once per row and sent for every copy.
@@ -156,13 +170,13 @@ Status lbl_dymo_lw_write(const Template *t, const Table *table, int32_t first, i
     bool any_label = false;
     Status st = job_each_picture(t, table, first, count, opts, [&](const Bitmap &bm, int32_t n) {
         label.length = 0;
-        if (!put_bytes(&label, {esc, 0x4C, static_cast<uint8_t>(length >> 8),
+        if (!put_bytes(&label, {esc, label_length, static_cast<uint8_t>(length >> 8),
                                 static_cast<uint8_t>(length & 0xFF)}))
             return out_of_memory;
         const Status lines = put_lines(bm, widest, &label);
         if (lines != st_ok) return lines;
         for (int32_t c = 0; c < n; ++c) {
-            if ((any_label && !put_bytes(out, {esc, 0x47})) ||
+            if ((any_label && !put_bytes(out, {esc, next_label})) ||
                 !lbl_buf_put(out, label.data, label.length))
                 return out_of_memory;
             any_label = true;
@@ -171,6 +185,6 @@ Status lbl_dymo_lw_write(const Template *t, const Table *table, int32_t first, i
     });
     lbl_buf_free(&label);
     if (st != st_ok) return st;
-    if (any_label && !put_bytes(out, {esc, 0x45})) return out_of_memory;
+    if (any_label && !put_bytes(out, {esc, end_of_job})) return out_of_memory;
     return st_ok;
 }

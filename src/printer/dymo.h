@@ -8,7 +8,7 @@
 
 #include "printer/job_options.h"
 
-// Follows the shared encoder shape of job_options.h; st_invalid also for a
+// Follows the encoder shape of driver.h (Encoder); st_invalid also for a
 // negative row range; st_range for a resolution other than 300 dpi, a widest
 // line above 156 bytes, a label length outside 1..65534 dots, a label below
 // one dot wide or an inked line reaching past the widest line. The header is

@@ -1,15 +1,14 @@
-// Job dispatch and output.
+// Job dispatch through the driver table, the per-row and per-job verdicts,
+// and the finished job handed out as bytes, a stream write or a file.
 #include "printer/job.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "printer/brother_ql.h"
-#include "printer/dymo.h"
-#include "printer/tspl.h"
-#include "printer/zpl.h"
+#include "printer/driver.h"
 #include "render/template.h"
 #include "sheet/table.h"
 #include "support/platform.h"
@@ -17,14 +16,9 @@
 
 Status encode_job(Protocol proto, const Template *t, const Table *table, int32_t first,
                   int32_t count, const JobOptions *opts, ByteBuffer *out) {
-    if (!t || !table || first < 0 || count < 0) return st_invalid;
-    switch (proto) {
-        case proto_zpl: return lbl_zpl_write(t, table, first, count, opts, out);
-        case proto_tspl: return lbl_tspl_write(t, table, first, count, opts, out);
-        case proto_brother_ql: return lbl_brother_ql_write(t, table, first, count, opts, out);
-        case proto_dymo_lw: return lbl_dymo_lw_write(t, table, first, count, opts, out);
-    }
-    return st_invalid;
+    const Driver *driver = lbl_driver(proto);
+    if (!driver || !t || !table || first < 0 || count < 0) return st_invalid;
+    return driver->encode(t, table, first, count, opts, out);
 }
 
 namespace {
@@ -33,32 +27,9 @@ namespace {
 // rather than from drawing the label; false when there is none.
 bool explain_printer(Protocol proto, const Template *t, const JobOptions *opts, Status status, char *why,
                      size_t why_size) {
-    if (status != st_range) return false;
-    const int32_t w = lbl_template_width_dots(t);
-    if (proto == proto_dymo_lw) {
-        if (t->dpi != 300) {
-            std::snprintf(why, why_size,
-                          "DYMO LabelWriters print at 300 dpi, and this label is set up for %d dpi; "
-                          "add --dpi 300 or name the LabelWriter with --printer",
-                          t->dpi);
-            return true;
-        }
-        const int32_t widest = opts && opts->dymo_line_bytes > 0 ? opts->dymo_line_bytes : 84;
-        if (w > 8 * widest) {
-            std::snprintf(why, why_size, "the label is %d dots wide; this LabelWriter prints at most %d",
-                          w, 8 * widest);
-            return true;
-        }
-    }
-    if (proto == proto_brother_ql) {
-        const int32_t line = opts && opts->brother_line_bytes > 0 ? opts->brother_line_bytes : 90;
-        if (w > 8 * line) {
-            std::snprintf(why, why_size, "the label is %d dots wide; this Brother prints at most %d",
-                          w, 8 * line);
-            return true;
-        }
-    }
-    return false;
+    const Driver *driver = lbl_driver(proto);
+    if (status != st_range || !driver || !driver->explain_range) return false;
+    return driver->explain_range(t, opts, why, why_size);
 }
 
 }  // namespace
@@ -221,10 +192,6 @@ Status lbl_print_write_file(const char *path, const void *data, size_t length) {
 }
 
 const char *lbl_job_extension(Protocol proto) {
-    switch (proto) {
-        case proto_zpl: return "zpl";
-        case proto_tspl: return "tspl";
-        case proto_dymo_lw: return "dymo";
-        default: return "bin";
-    }
+    const Driver *driver = lbl_driver(proto);
+    return driver ? driver->extension : "bin";
 }

@@ -1,5 +1,4 @@
-// The growable job buffer, the per-job encoder options and the shape every
-// printer-language encoder shares.
+// The growable job buffer and the per-job encoder options.
 #pragma once
 
 #include <cstddef>
@@ -46,11 +45,3 @@ bool lbl_buf_printf(ByteBuffer *b, const char *format, ...)
 // Copies the model's raster line width into the options for Brother and DYMO
 // models; nothing for other protocols or null arguments.
 void lbl_job_opts_printer(JobOptions *opts, const PrinterModel *model);
-
-// Every encoder: (template, table, first row, row count, options or null,
-// buffer) -> Status. Null table, template or buffer gives st_invalid; rows
-// past the table's end are not visited; lbl_row_copies decides each row's
-// labels (negative stops with st_invalid, 0 skips the row); a failed append
-// gives out_of_memory; output is appended to what the buffer holds.
-using JobEncoder = Status (*)(const Template *t, const Table *table, int32_t first,
-                              int32_t count, const JobOptions *opts, ByteBuffer *out);

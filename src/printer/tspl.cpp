@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "printer/job.h"
+#include "printer/row_walk.h"
 #include "render/template.h"
 #include "sheet/table.h"
 

@@ -7,7 +7,7 @@
 
 #include "printer/job_options.h"
 
-// Follows the shared encoder shape of job_options.h; st_range for a label
+// Follows the encoder shape of driver.h (Encoder); st_range for a label
 // below one dot wide; the row renderer's Status for a row that cannot draw.
 Status lbl_tspl_write(const Template *t, const Table *table, int32_t first, int32_t count,
                       const JobOptions *opts, ByteBuffer *out);

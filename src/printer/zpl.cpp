@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "barcode/barcode.h"
-#include "printer/job.h"
+#include "printer/row_walk.h"
 #include "render/font.h"
 #include "render/render.h"
 #include "render/template.h"

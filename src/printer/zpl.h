@@ -10,7 +10,7 @@
 #include "printer/job_options.h"
 
 // One "^XA ... ^XZ" label format per printed row, "^PQn" for n copies. Follows
-// the shared encoder shape of job_options.h. Texts are sized and cut, and
+// the encoder shape of driver.h (Encoder). Texts are sized and cut, and
 // barcodes placed, by the renderer's own lbl_text_layout and
 // lbl_barcode_geometry, so the encoder refuses exactly what the renderer
 // refuses: st_range for a label below one dot, a barcode that does not fit

@@ -1,4 +1,4 @@
-// Raw submission through libcups: a finished job goes to a named queue as
+// The queue list and raw submission through libcups: a finished job goes to a named queue as
 // application/vnd.cups-raw so no filter rewrites the printer language, over
 // a connection to the server the user configured. CUPS failures come back
 // as a Status and a sentence in the current language.
@@ -106,4 +106,19 @@ Status lbl_print_selected(const char (*names)[lbl_queue_name_size], int count, i
         return st_invalid;
     }
     return lbl_print_raw(names[index], data, length, msg, msg_size);
+}
+
+int lbl_print_list_queues(char (*names)[lbl_queue_name_size], int capacity) {
+    cups_dest_t *dests = nullptr;
+    const int count = cupsGetDests(&dests);
+    int written = 0;
+    if (count >= 1 && capacity >= 1 && names) {
+        for (int i = 0; i < count && written < capacity; ++i) {
+            if (!dests[i].name) continue;
+            std::snprintf(names[written], lbl_queue_name_size, "%s", dests[i].name);
+            ++written;
+        }
+    }
+    if (dests) cupsFreeDests(count, dests);
+    return written;
 }

@@ -1,4 +1,5 @@
-// Raw submission of finished printer jobs to a CUPS queue.
+// The machine's CUPS queues, and raw submission of finished printer jobs
+// to one of them.
 //
 // The printer language is already in the bytes, so a job goes to CUPS as
 // "application/vnd.cups-raw" and no filter touches it.
@@ -6,8 +7,14 @@
 
 #include <cstddef>
 
-#include "catalog/catalog.h"
 #include "support/messages.h"
+
+// Print queues: slots of 128 bytes, each a NUL-terminated name of at most
+// 127 bytes.
+constexpr int lbl_queue_name_size = 128;
+// Writes up to capacity CUPS destination names in libcups order; returns the
+// number written.
+int lbl_print_list_queues(char (*names)[lbl_queue_name_size], int capacity);
 
 // Sends length bytes of data to the CUPS queue of that exact name as one raw
 // job titled "Tagmint label", on the server libcups is configured for (as lp

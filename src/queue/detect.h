@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "catalog/catalog.h"
+#include "queue/cups_submit.h"
 
 // True when the name holds a keyword of the protocol (zpl 0, tspl 1,
 // brother-ql 2, dymo-lw 3). "_" in the name reads as a space and ASCII

@@ -10,6 +10,7 @@
 #include <pthread.h>
 
 #include "catalog/catalog.h"
+#include "queue/cups_submit.h"
 #include "support/messages.h"
 
 struct SendJob {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "render/render_internal.h"
 #include "support/platform.h"
 
 // Defined by stb_image_write's implementation (src/render/stb_impl.cpp);
@@ -122,7 +123,7 @@ void fill_coverage(Canvas *c, int32_t x, int32_t y, int32_t w, int32_t h) {
 // ceil(scale * n - 0.001) as a plane side, or -1 when it is out of range.
 int32_t coverage_side(float scale, int32_t n) {
     float v = std::ceil(scale * (float)n - 0.001f);
-    if (!(v >= 1.0f && v <= (float)lbl_coverage_max_side)) return -1;
+    if (!(v >= 1.0f && v <= (float)coverage_max_side)) return -1;
     return (int32_t)v;
 }
 
@@ -130,7 +131,7 @@ int32_t coverage_side(float scale, int32_t n) {
 
 Status lbl_bitmap_init(Bitmap *bm, int32_t width, int32_t height) {
     if (!bm) return st_invalid;
-    if (width < 1 || width > lbl_bitmap_max_width || height < 1 || height > lbl_bitmap_max_height) return st_range;
+    if (width < 1 || width > bitmap_max_width || height < 1 || height > bitmap_max_height) return st_range;
     bm->width = width;
     bm->height = height;
     bm->stride = (width + 7) / 8;

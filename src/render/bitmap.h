@@ -26,10 +26,6 @@ struct Canvas {
     float scale;              // coverage pixels per dot; 0 in a one-bit canvas
 };
 
-constexpr int32_t lbl_bitmap_max_width = 32768;
-constexpr int32_t lbl_bitmap_max_height = 65535;
-constexpr int32_t lbl_coverage_max_side = 16384;
-
 // Allocates a zeroed width x height bitmap. st_invalid for a null record,
 // st_range for sizes outside 1..32768 x 1..65535 (record untouched),
 // out_of_memory when the bits can't be allocated (sizes kept, bits null).
@@ -47,17 +43,6 @@ void lbl_bitmap_fill(Bitmap *bm, int32_t x, int32_t y, int32_t w, int32_t h, int
 // Number of set bits in all height * stride bytes (always fits 32 bits).
 int32_t lbl_bitmap_ink(const Bitmap *bm);
 
-// ORs the first count dots of a packed source row (leftmost dot in the MSB)
-// into row y of the bitmap starting at dot x, clipped to the bitmap. The
-// shared inner loop of blits and glyph drawing: whole source bytes at a time.
-void bitmap_or_row(Bitmap *bm, int64_t x, int64_t y, const uint8_t *row, int32_t count);
-// ORs height packed rows of width dots (src_stride bytes apart; 0 repeats
-// the one row) into the bitmap with the block's top-left dot at (x, y),
-// keeping only the dots inside [clip_x0, clip_x1) x [clip_y0, clip_y1) and
-// the bitmap. Clipping, shift and masks are worked out once for the block.
-void bitmap_or_block(Bitmap *bm, int64_t x, int64_t y, const uint8_t *src, int32_t src_stride, int32_t width,
-                     int32_t height, int64_t clip_x0, int64_t clip_y0, int64_t clip_x1, int64_t clip_y1);
-
 // 8-bit grey PNG, every dot scale x scale pixels, black ink on white.
 Status lbl_bitmap_write_png_scaled(const Bitmap *bm, const char *path, int32_t scale);
 Status lbl_bitmap_write_png(const Bitmap *bm, const char *path);
@@ -69,18 +54,6 @@ Status lbl_grey_png(const uint8_t *pixels, int32_t width, int32_t height, uint8_
                     size_t *length);
 // Raw PBM: "P4\n%d %d\n" and the bits unchanged.
 Status lbl_bitmap_write_pbm(const Bitmap *bm, const char *path);
-
-// Zeroes the canvas and makes a one-bit canvas (scale <= 0) or a coverage
-// canvas of ceil(scale * size - 0.001) pixels per side (st_range outside
-// 1..16384, out_of_memory when the plane can't be allocated).
-Status canvas_create(Canvas *c, int32_t width, int32_t height, float scale);
-// Inks a rectangle given in dots: a plain fill on a one-bit canvas, an
-// anti-aliased one on a coverage canvas.
-void canvas_fill_rect(Canvas *c, int32_t x, int32_t y, int32_t w, int32_t h);
-// Copies the ink of the first rows rows of src onto dst with its top-left
-// corner at (x, y), turned clockwise by angle (0, 90, 180, 270; any other
-// angle draws unturned). Both canvases are of the same kind.
-void canvas_blit(Canvas *dst, const Canvas *src, int32_t rows, int32_t x, int32_t y, int32_t angle);
 
 // Zoom that fits a label of width x height dots, shown at units_per_inch,
 // into a box of box_w x box_h units with a margin on every side; 1.0 when

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+
+#include "render/render_internal.h"
 
 namespace {
 
@@ -21,9 +24,8 @@ struct Decoded {
 // Decodes the character at p (a NUL-terminated text). A malformed sequence
 // ends before the byte that broke it, which is decoded next; a bad lead
 // byte is one character by itself.
-Decoded decode_utf8(const unsigned char *p) {
+Decoded decode_multibyte(const unsigned char *p) {
     const unsigned b = p[0];
-    if (b < 0x80) return {b, 1, true};
     int n;
     uint32_t cp, min;
     if (b >= 0xC2 && b <= 0xDF) {
@@ -44,6 +46,12 @@ Decoded decode_utf8(const unsigned char *p) {
     return {cp, n, true};
 }
 
+// ASCII, nearly every character of a label, stays in the caller.
+inline Decoded decode_utf8(const unsigned char *p) {
+    if (p[0] < 0x80) return {p[0], 1, true};
+    return decode_multibyte(p);
+}
+
 inline bool is_line_break(const Decoded &d) { return d.ok && (d.cp == '\n' || d.cp == '\r'); }
 
 // What the string drawer hands over for a character: the code point itself
@@ -61,12 +69,110 @@ inline int32_t char_advance(int row, const Decoded &d) {
     return is_line_break(d) ? 0 : glyph(row, drawn_code_point(d)).advance;
 }
 
-void draw_glyph_rows(Bitmap *bm, const GlyphRecord &g, int64_t x, int64_t y) {
-    bitmap_or_block(bm, x + g.x_offset, y + g.y_offset, lbl_glyph_bits + g.offset, (g.width + 7) / 8, g.width,
-                    g.height, 0, 0, bm->width, bm->height);
+// Glyph rows pre-shifted for the eight bit offsets a glyph can start at in
+// a byte: drawing then ORs whole source bytes onto whole destination bytes,
+// with masks only where the clip cuts a byte. Each row is padded with zeros
+// to whole 64-bit words, so an uncut glyph is ORed a word at a time. A
+// size's copies are made the first time one of its glyphs is drawn (a few
+// hundred KiB for the sizes of a label) and kept for the life of the process.
+struct ShiftedSize {
+    uint8_t *bits;                                // null when the copies could not be made
+    uint32_t offset[lbl_font_slot_count][8];      // first row of slot s at shift k
+};
+
+ShiftedSize shifted_sizes[lbl_font_size_count];
+std::once_flag shifted_once[lbl_font_size_count];
+
+// Bytes of one row of a glyph of width w starting at bit k of its first
+// byte, padded to whole words.
+inline int32_t shifted_row_bytes(int32_t w, int k) { return (w + k + 63) / 64 * 8; }
+
+void make_shifted(int row) {
+    ShiftedSize &z = shifted_sizes[row];
+    size_t total = 0;
+    for (int s = 0; s < lbl_font_slot_count; s++) {
+        const GlyphRecord &g = lbl_glyph_records[row * lbl_font_slot_count + s];
+        for (int k = 0; k < 8; k++) total += (size_t)shifted_row_bytes(g.width, k) * g.height;
+    }
+    uint8_t *bits = (uint8_t *)std::calloc(total ? total : 1, 1);
+    if (!bits) return;
+    size_t at = 0;
+    for (int s = 0; s < lbl_font_slot_count; s++) {
+        const GlyphRecord &g = lbl_glyph_records[row * lbl_font_slot_count + s];
+        const int32_t src_bytes = (g.width + 7) / 8;
+        for (int k = 0; k < 8; k++) {
+            z.offset[s][k] = (uint32_t)at;
+            const int32_t n = shifted_row_bytes(g.width, k);
+            for (int i = 0; i < g.height; i++) {
+                const uint8_t *src = lbl_glyph_bits + g.offset + (size_t)i * src_bytes;
+                uint8_t *dst = bits + at + (size_t)i * n;
+                for (int32_t b = 0; b < src_bytes; b++) {
+                    // Bits past the glyph's width are dropped: the whole-word path ORs without a mask.
+                    const uint8_t v = b + 1 < src_bytes ? src[b] : (uint8_t)(src[b] & (0xFF00u >> (g.width - 8 * b)));
+                    dst[b] |= (uint8_t)(v >> k);
+                    if (k > 0 && b + 1 < n) dst[b + 1] |= (uint8_t)(v << (8 - k));
+                }
+            }
+            at += (size_t)n * g.height;
+        }
+    }
+    z.bits = bits;
 }
 
 }  // namespace
+
+void font_or_glyph(Bitmap *bm, int row, int slot, int64_t x, int64_t y, int64_t clip_x0, int64_t clip_y0,
+                   int64_t clip_x1, int64_t clip_y1) {
+    const GlyphRecord &g = lbl_glyph_records[row * lbl_font_slot_count + slot];
+    if (!bm || !bm->bits || g.width == 0 || g.height == 0) return;
+    std::call_once(shifted_once[row], make_shifted, row);
+    const ShiftedSize &z = shifted_sizes[row];
+    if (!z.bits) {
+        bitmap_or_block(bm, x, y, lbl_glyph_bits + g.offset, (g.width + 7) / 8, g.width, g.height, clip_x0, clip_y0,
+                        clip_x1, clip_y1);
+        return;
+    }
+    // Dots [dx0, dx1) x rows [dy0, dy1) of the bitmap receive ink.
+    const int64_t dx0 = std::max({clip_x0, (int64_t)0, x}), dx1 = std::min({clip_x1, (int64_t)bm->width, x + g.width});
+    const int64_t dy0 = std::max({clip_y0, (int64_t)0, y}), dy1 = std::min({clip_y1, (int64_t)bm->height, y + g.height});
+    if (dx0 >= dx1 || dy0 >= dy1) return;
+    const int k = (int)(x & 7);  // two's complement: the bit offset also for negative x
+    const int64_t base = (x - k) / 8;  // destination byte of the shifted row's first byte
+    const int32_t n = shifted_row_bytes(g.width, k);
+    const uint8_t *src = z.bits + z.offset[slot][k] + (size_t)(dy0 - y) * (size_t)n;
+    const size_t stride = (size_t)bm->stride;
+    uint8_t *d = bm->bits + (size_t)dy0 * stride;
+    if (dx0 == x && dx1 == x + g.width && base >= 0 && base + n <= (int64_t)stride) {
+        // Uncut, and the padded row fits in the bitmap's row: whole words.
+        // The padding is zero, so the dots past the glyph keep their value.
+        const uint8_t *s = src;
+        for (int64_t i = dy0; i < dy1; i++, d += stride, s += n) {
+            uint8_t *o = d + base;
+            for (int32_t w = 0; w < n; w += 8) {
+                uint64_t a, b;
+                std::memcpy(&a, o + w, 8);
+                std::memcpy(&b, s + w, 8);
+                a |= b;
+                std::memcpy(o + w, &a, 8);
+            }
+        }
+        return;
+    }
+    const int64_t b0 = dx0 >> 3, b1 = (dx1 - 1) >> 3;
+    uint8_t m0 = (uint8_t)(0xFFu >> (dx0 & 7));
+    const uint8_t m1 = (uint8_t)(0xFFu << (7 - ((dx1 - 1) & 7)));
+    if (b0 == b1) m0 = (uint8_t)(m0 & m1);
+    // Destination byte b takes shifted byte b - base; only bytes [b0, b1] are touched.
+    const uint8_t *s = src + (b0 - base);
+    const int64_t last = b1 - b0;
+    for (int64_t i = dy0; i < dy1; i++, d += stride, s += n) {
+        uint8_t *o = d + b0;
+        o[0] |= (uint8_t)(s[0] & m0);
+        if (last == 0) continue;
+        for (int64_t b = 1; b < last; b++) o[b] |= s[b];
+        o[last] |= (uint8_t)(s[last] & m1);
+    }
+}
 
 int font_slot(uint32_t cp) {
     if (cp >= 0x20 && cp <= 0x7E) return (int)cp - 32;
@@ -78,11 +184,13 @@ int font_slot(uint32_t cp) {
     case 0x0178: return 194;
     case 0x2013: return 195;
     case 0x2019: return 196;
-    default: return lbl_font_slot_question;
+    default: return font_slot_question;
     }
 }
 
-int font_size_row(int32_t px) {
+namespace {
+
+int nearest_size_row(int32_t px) {
     int best = 0;
     int64_t best_diff = INT64_MAX;
     for (int r = 0; r < lbl_font_size_count; r++) {
@@ -95,6 +203,23 @@ int font_size_row(int32_t px) {
         }
     }
     return best;
+}
+
+// Rows of the pixel sizes up to the largest table size, worked out once:
+// text measuring and drawing ask for a row at every character.
+struct SizeRows {
+    uint8_t row[256];
+    SizeRows() {
+        for (int32_t px = 0; px < 256; px++) row[px] = (uint8_t)nearest_size_row(px);
+    }
+};
+
+}  // namespace
+
+int font_size_row(int32_t px) {
+    static const SizeRows rows;
+    if (px >= 0 && px < 256) return rows.row[px];
+    return nearest_size_row(px);
 }
 
 int32_t lbl_font_px_snap(float size) {
@@ -114,7 +239,7 @@ int32_t lbl_text_height(int32_t px) {
 }
 
 bool lbl_text_has_glyph(uint32_t cp) {
-    return (cp >= 0x20 && cp <= 0x7E) || (cp >= 0xA0 && cp <= 0xFF) || font_slot(cp) != lbl_font_slot_question;
+    return (cp >= 0x20 && cp <= 0x7E) || (cp >= 0xA0 && cp <= 0xFF) || font_slot(cp) != font_slot_question;
 }
 
 const char *lbl_text_first_bad(const char *text, int32_t *len) {
@@ -156,7 +281,7 @@ int32_t lbl_text_width(const char *text, int32_t px) {
     return width > INT32_MAX ? INT32_MAX : (int32_t)width;
 }
 
-void lbl_text_ink_span(const char *text, int32_t px, int32_t *left, int32_t *right) {
+void text_ink_span(const char *text, int32_t px, int32_t *left, int32_t *right) {
     int64_t lo = 0, hi = 0, pen = 0;
     bool any = false;
     const int row = font_size_row(px);
@@ -180,10 +305,13 @@ void lbl_text_ink_span(const char *text, int32_t px, int32_t *left, int32_t *rig
 
 void lbl_text_dots_sink(Canvas *canvas, int32_t px, uint32_t cp, int32_t x, int32_t y, bool double_strike) {
     if (!canvas || !canvas->bitmap.bits) return;
-    const GlyphRecord &g = glyph(font_size_row(px), cp);
+    const int row = font_size_row(px), slot = font_slot(cp);
+    const GlyphRecord &g = lbl_glyph_records[row * lbl_font_slot_count + slot];
     if (g.width == 0 || g.height == 0) return;
-    draw_glyph_rows(&canvas->bitmap, g, x, y);
-    if (double_strike) draw_glyph_rows(&canvas->bitmap, g, (int64_t)x + 1, y);
+    Bitmap *bm = &canvas->bitmap;
+    const int64_t gx = (int64_t)x + g.x_offset, gy = (int64_t)y + g.y_offset;
+    font_or_glyph(bm, row, slot, gx, gy, 0, 0, bm->width, bm->height);
+    if (double_strike) font_or_glyph(bm, row, slot, gx + 1, gy, 0, 0, bm->width, bm->height);
 }
 
 void lbl_text_draw_to(GlyphSink sink, Canvas *canvas, int32_t x, int32_t y, int32_t px, const char *text,
@@ -204,7 +332,7 @@ void lbl_text_draw_to(GlyphSink sink, Canvas *canvas, int32_t x, int32_t y, int3
     }
 }
 
-int32_t lbl_text_wrap_line(const char *text, int32_t px, int32_t max_width, int32_t *next) {
+int32_t text_wrap_line(const char *text, int32_t px, int32_t max_width, int32_t *next) {
     if (next) *next = 0;
     if (!text || !*text) return 0;
     const int row = font_size_row(px);
@@ -233,8 +361,8 @@ int32_t lbl_text_wrap_line(const char *text, int32_t px, int32_t max_width, int3
     return len;
 }
 
-int32_t lbl_text_fit_prefix(const char *text, int32_t px, int32_t max_width, int32_t max_bytes,
-                            bool at_word) {
+int32_t text_fit_prefix(const char *text, int32_t px, int32_t max_width, int32_t max_bytes,
+                        bool at_word) {
     if (!text) return 0;
     const int row = font_size_row(px);
     const unsigned char *p = (const unsigned char *)text;
@@ -267,7 +395,7 @@ int32_t lbl_text_draw_wrapped_to(GlyphSink sink, Canvas *canvas, int32_t x, int3
     int32_t lines = 0;
     while (*p && lines < max_lines) {
         int32_t next = 0;
-        const int32_t len = lbl_text_wrap_line(p, px, max_width, &next);
+        const int32_t len = text_wrap_line(p, px, max_width, &next);
         std::memcpy(line, p, (size_t)len);
         line[len] = '\0';
         const int64_t baseline = (int64_t)y + (int64_t)lines * line_height;

@@ -28,7 +28,6 @@ struct GlyphRecord {
 
 constexpr int lbl_font_size_count = 14;
 constexpr int lbl_font_slot_count = 197;
-constexpr int lbl_font_slot_question = 31;
 
 // Generated tables (assets/glyphs.cpp, made by tools/make_font.sh).
 extern const FontSize lbl_font_sizes[lbl_font_size_count];
@@ -42,11 +41,6 @@ extern const uint32_t lbl_glyph_bits_size;
 // code point, the pen x, the baseline y and the double-strike flag.
 using GlyphSink = void (*)(Canvas *canvas, int32_t px, uint32_t cp, int32_t x, int32_t y,
                            bool double_strike);
-
-// Slot of a code point; the question mark's slot for unsupported ones.
-int font_slot(uint32_t cp);
-// Row (0..13) of the size nearest to px; ties go to the smaller size.
-int font_size_row(int32_t px);
 
 // Pixel size of the nearest table row; the request is first made the whole
 // number floor(max(size, 1) + 0.5).
@@ -67,10 +61,6 @@ int32_t lbl_text_bad_glyphs(const char *text);
 // anything unprintable measures as the question mark.
 int32_t lbl_text_width(const char *text, int32_t px);
 
-// Columns the ink of a one-line text covers, relative to the pen start:
-// [*left, *right), *left negative when the first glyph reaches back before
-// the pen; both 0 for a text without ink.
-void lbl_text_ink_span(const char *text, int32_t px, int32_t *left, int32_t *right);
 // GlyphSink that draws the pre-rendered glyph on the canvas's bitmap.
 void lbl_text_dots_sink(Canvas *canvas, int32_t px, uint32_t cp, int32_t x, int32_t y,
                         bool double_strike);
@@ -78,17 +68,6 @@ void lbl_text_dots_sink(Canvas *canvas, int32_t px, uint32_t cp, int32_t x, int3
 // breaks are skipped.
 void lbl_text_draw_to(GlyphSink sink, Canvas *canvas, int32_t x, int32_t y, int32_t px,
                       const char *text, bool double_strike);
-// The first line of a word-wrapped text: its length in bytes (characters
-// while the line stays within max_width, the first always, at most 255
-// bytes; cut back to the last space when more text follows). *next (when
-// not null) gets the offset of the following line, the spaces after the
-// cut skipped. 0 for an empty text.
-int32_t lbl_text_wrap_line(const char *text, int32_t px, int32_t max_width, int32_t *next);
-// Bytes of the longest start of text no wider than max_width and no longer
-// than max_bytes; with at_word, cut back to the end of its last whole word
-// when it has one. Trailing spaces are left out.
-int32_t lbl_text_fit_prefix(const char *text, int32_t px, int32_t max_width, int32_t max_bytes,
-                            bool at_word);
 // Draws text word-wrapped into lines no wider than max_width, at most
 // max_lines of them; returns the number of lines drawn.
 int32_t lbl_text_draw_wrapped_to(GlyphSink sink, Canvas *canvas, int32_t x, int32_t y, int32_t px,

@@ -16,6 +16,7 @@
 #include "barcode/barcode.h"
 #include "catalog/catalog.h"
 #include "render/font.h"
+#include "render/render_internal.h"
 #include "render/template.h"
 #include "render/truetype.h"
 #include "sheet/table.h"
@@ -67,16 +68,12 @@ struct ClippedCanvas {
 
 void clipped_glyph(Canvas *canvas, int32_t px, uint32_t cp, int32_t x, int32_t y, bool double_strike) {
     const ClippedCanvas *c = reinterpret_cast<const ClippedCanvas *>(canvas);
-    const GlyphRecord &g = lbl_glyph_records[font_size_row(px) * lbl_font_slot_count + font_slot(cp)];
+    const int row = font_size_row(px), slot = font_slot(cp);
+    const GlyphRecord &g = lbl_glyph_records[row * lbl_font_slot_count + slot];
     if (g.width == 0 || g.height == 0) return;
-    const uint8_t *bits = lbl_glyph_bits + g.offset;
-    const int32_t row_bytes = (g.width + 7) / 8;
     const int64_t gx = (int64_t)x + g.x_offset, gy = (int64_t)y + g.y_offset;
-    bitmap_or_block(&canvas->bitmap, gx, gy, bits, row_bytes, g.width, g.height, c->x0, c->y0, c->x1, c->y1);
-    if (double_strike) {
-        bitmap_or_block(&canvas->bitmap, gx + 1, gy, bits, row_bytes, g.width, g.height, c->x0, c->y0, c->x1,
-                        c->y1);
-    }
+    font_or_glyph(&canvas->bitmap, row, slot, gx, gy, c->x0, c->y0, c->x1, c->y1);
+    if (double_strike) font_or_glyph(&canvas->bitmap, row, slot, gx + 1, gy, c->x0, c->y0, c->x1, c->y1);
 }
 
 ClippedCanvas clipped(const Canvas *label, int64_t x, int64_t y, int64_t w, int64_t h) {
@@ -85,7 +82,7 @@ ClippedCanvas clipped(const Canvas *label, int64_t x, int64_t y, int64_t w, int6
 
 // A box's own canvas would refuse these sizes.
 bool box_fits(int64_t w, int64_t h) {
-    return w >= 1 && w <= lbl_bitmap_max_width && h >= 1 && h <= lbl_bitmap_max_height;
+    return w >= 1 && w <= bitmap_max_width && h >= 1 && h <= bitmap_max_height;
 }
 
 // Draws a shortened text with its first baseline at (x, y): the lines before
@@ -247,7 +244,7 @@ void mark_bars(Bitmap *row, const BarcodePattern &pat, int32_t first, int32_t en
 // guard bars only into the ext rows they reach further down.
 void draw_bars_direct(Bitmap *label, const BarcodePattern &pat, int32_t x, int32_t y, int32_t md, int32_t bw,
                       int32_t bh, int32_t ext) {
-    uint8_t bits[lbl_bitmap_max_width / 8];
+    uint8_t bits[bitmap_max_width / 8];
     Bitmap row{label->width, 1, label->stride, bits};
     const int64_t x1 = static_cast<int64_t>(x) + bw;
     std::memset(bits, 0, static_cast<size_t>(label->stride));
@@ -385,7 +382,7 @@ Status lbl_text_layout(const Template *t, const TemplateObject *o, const char *v
                 x = (static_cast<int64_t>(bw) - tw) / 2;
             }
             int32_t left = 0, right = 0;
-            lbl_text_ink_span(value, size, &left, &right);
+            text_ink_span(value, size, &left, &right);
             const int64_t moved = std::min<int64_t>(x, static_cast<int64_t>(bw) - right - strike);
             out->nudge = static_cast<int32_t>(std::max<int64_t>(x - moved, 0));
             return tw <= bw && moved + left >= 0;
@@ -415,19 +412,19 @@ Status lbl_text_layout(const Template *t, const TemplateObject *o, const char *v
     if (L >= 2) {
         for (int32_t k = 0; k < L - 1 && value[start]; k++) {
             int32_t next = 0;
-            lbl_text_wrap_line(value + start, px, bw, &next);
+            text_wrap_line(value + start, px, bw, &next);
             start += next;
         }
         if (!value[start]) return st_ok;
         int32_t next = 0;
-        lbl_text_wrap_line(value + start, px, bw, &next);
+        text_wrap_line(value + start, px, bw, &next);
         if (!value[start + next]) return st_ok;
     }
     const int32_t ell = static_cast<int32_t>(std::strlen(out->ellipsis));
     const int32_t room = std::max(bw - lbl_text_width(out->ellipsis, px), 0);
     out->shortened = 1;
     out->last_start = start;
-    out->last_length = lbl_text_fit_prefix(value + start, px, room, 255 - ell, true);
+    out->last_length = text_fit_prefix(value + start, px, room, 255 - ell, true);
     return st_ok;
 }
 
@@ -451,7 +448,7 @@ void lbl_text_shown(const TextLayout *layout, const char *value, const char *sep
     int32_t start = 0;
     for (int32_t k = 0; k < layout->max_lines - 1; k++) {
         int32_t next = 0;
-        const int32_t len = lbl_text_wrap_line(value + start, layout->px, layout->box_width, &next);
+        const int32_t len = text_wrap_line(value + start, layout->px, layout->box_width, &next);
         put(value + start, static_cast<size_t>(len));
         put(separator, std::strlen(separator));
         start += next;

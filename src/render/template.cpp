@@ -5,6 +5,7 @@
 // object lands on the same dot on every build.
 #include "render/template.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -118,6 +119,10 @@ const char *lbl_object_text(const TemplateObject *o, const Table *table, int32_t
 
 // ---------------------------------------------------------------------------
 // Column mapping
+
+// Writes the loose form of text (lower case, unaccented, single spaces, no
+// unit) into out, cut at a character boundary; returns its length.
+static size_t header_loose_key(const char *text, char *out, size_t out_size);
 
 namespace {
 
@@ -239,7 +244,7 @@ constexpr size_t key_size = 128;
 
 bool loose_equal(const char *header, const char *synonym_key) {
     char key[key_size];
-    size_t n = lbl_header_loose_key(header, key, sizeof key);
+    size_t n = header_loose_key(header, key, sizeof key);
     return n > 0 && std::strcmp(key, synonym_key) == 0;
 }
 
@@ -261,14 +266,14 @@ ColumnMatch find_in(const Table *table, const char *const *list, int first, int 
     char synonym_keys[64][key_size];
     int count = last - first > 64 ? 64 : last - first;
     for (int i = 0; i < count; ++i)
-        lbl_header_loose_key(list[first + i], synonym_keys[i], key_size);
+        header_loose_key(list[first + i], synonym_keys[i], key_size);
     int best = count;
     int32_t best_column = -1;
     for (int32_t c = 0; c < table->columns; ++c) {
         const char *h = table->header[c];
         if (!h) continue;
         char key[key_size];
-        if (lbl_header_loose_key(h, key, sizeof key) == 0) continue;
+        if (header_loose_key(h, key, sizeof key) == 0) continue;
         for (int i = 0; i < best; ++i) {
             if (std::strcmp(key, synonym_keys[i]) == 0) {
                 best = i;
@@ -290,7 +295,7 @@ ColumnMatch find_column(const Table *table, const char *const *list, int count, 
 
 } // namespace
 
-size_t lbl_header_loose_key(const char *text, char *out, size_t out_size) {
+static size_t header_loose_key(const char *text, char *out, size_t out_size) {
     if (!out || out_size == 0) return 0;
     out[0] = '\0';
     if (!text) return 0;
@@ -325,10 +330,15 @@ size_t lbl_header_loose_key(const char *text, char *out, size_t out_size) {
     return strip_unit(out, w.length);
 }
 
-int32_t lbl_table_column_loose(const Table *table, const char *name) {
+// Header lookup that forgives what differs between exports of the same
+// column: ASCII and Latin-1 case, accents, spaces around and within the
+// header (runs of spaces, '-' and '_' read as one space), and a trailing
+// currency unit, bracketed or not ("Preis (€)", "Price [EUR]", "售价（元）",
+// "Price USD"). Leftmost match; -1 when none, for a null table or name.
+static int32_t table_column_loose(const Table *table, const char *name) {
     if (!table || !name || table->columns <= 0 || !table->header) return -1;
     char key[key_size];
-    if (lbl_header_loose_key(name, key, sizeof key) == 0) return -1;
+    if (header_loose_key(name, key, sizeof key) == 0) return -1;
     for (int32_t c = 0; c < table->columns; ++c)
         if (table->header[c] && loose_equal(table->header[c], key)) return c;
     return -1;
@@ -365,7 +375,7 @@ int32_t lbl_table_column_named(const Table *table, const char *text, int32_t *by
     if (by_letter) *by_letter = 0;
     if (!table || !text) return -1;
     int32_t c = lbl_table_column(table, text);
-    if (c < 0) c = lbl_table_column_loose(table, text);
+    if (c < 0) c = table_column_loose(table, text);
     if (c >= 0) return c;
     c = lbl_column_letter_index(text);
     if (c < 0 || c >= table->columns) return -1;
@@ -565,19 +575,20 @@ constexpr LayoutDef layouts[] = {
 } // namespace
 
 int lbl_template_apply(Template *t, const char *layout_id, const Table *table) {
+    if (!t || !layout_id) return 1;
     ColumnMapping map;
     lbl_column_mapping(table, &map);
-    return lbl_template_apply_mapping(t, layout_id, &map);
+    return lbl_template_apply_mapping(t, layout_id, &map) == st_ok ? 0 : 1;
 }
 
-int lbl_template_apply_mapping(Template *t, const char *layout_id, const ColumnMapping *map) {
-    if (!t || !layout_id || !map) return 1;
+Status lbl_template_apply_mapping(Template *t, const char *layout_id, const ColumnMapping *map) {
+    assert(t && layout_id && map);
     std::memset(t->objects, 0, sizeof t->objects);
     t->object_count = 0;
     const LayoutDef *def = nullptr;
     for (const LayoutDef &d : layouts)
         if (std::strcmp(d.id, layout_id) == 0) def = &d;
-    if (!def) return 1;
+    if (!def) return st_invalid;
 
     LayoutFrame f{};
     f.name_col = map->name.column;
@@ -596,7 +607,7 @@ int lbl_template_apply_mapping(Template *t, const char *layout_id, const ColumnM
     f.dpi = t->dpi > 0 ? t->dpi : 203;
     f.portrait = f.H > f.W;
     def->lay(t, f);
-    return 0;
+    return st_ok;
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "support/messages.h"
+
 struct Table;
 
 // Kind of a template object (TemplateObject::kind).
@@ -85,7 +87,7 @@ int lbl_template_apply(Template *t, const char *layout_id, const Table *table);
 enum ColumnSource : int32_t {
     column_none = 0,     // no column: the object shows its placeholder
     column_exact = 1,    // a synonym, through lbl_table_column
-    column_loose = 2,    // a synonym, through lbl_table_column_loose only
+    column_loose = 2,    // a synonym, through the loose header match only
     column_fallback = 3, // a fallback synonym (a description, a SKU, a code)
     column_chosen = 4,   // named by the user, by header text
     column_letter = 5,   // named by the user, by column letter
@@ -101,17 +103,9 @@ struct ColumnMapping {
     int32_t symbology; // from the barcode column's header; code128 without one
 };
 
-// Header lookup that forgives what differs between exports of the same
-// column: ASCII and Latin-1 case, accents, spaces around and within the
-// header (runs of spaces, '-' and '_' read as one space), and a trailing
-// currency unit, bracketed or not ("Preis (€)", "Price [EUR]", "售价（元）",
-// "Price USD"). Leftmost match; -1 when none, for a null table or name.
-int32_t lbl_table_column_loose(const Table *table, const char *name);
-// Writes the loose form of text (lower case, unaccented, single spaces, no
-// unit) into out, cut at a character boundary; returns its length.
-size_t lbl_header_loose_key(const char *text, char *out, size_t out_size);
 // The column a user names with an option: a header (lbl_table_column, then
-// lbl_table_column_loose), else a column letter A, B, ... Z, AA, ... (either
+// the loose match, which forgives case, accents, spacing and a currency
+// unit), else a column letter A, B, ... Z, AA, ... (either
 // case), so a header literally named like a letter wins over the letter.
 // -1 when neither fits; *by_letter (optional) tells which reading was taken.
 int32_t lbl_table_column_named(const Table *table, const char *text, int32_t *by_letter);
@@ -126,8 +120,9 @@ void lbl_column_letter(int32_t column, char *out, size_t out_size);
 void lbl_column_mapping(const Table *table, ColumnMapping *map);
 // Sets the symbology of map from the header of its barcode column.
 void lbl_column_mapping_symbology(const Table *table, ColumnMapping *map);
-// lbl_template_apply with the columns given instead of found.
-int lbl_template_apply_mapping(Template *t, const char *layout_id, const ColumnMapping *map);
+// lbl_template_apply with the columns given instead of found: st_ok, or
+// st_invalid for an unknown layout id (the template then has no objects).
+Status lbl_template_apply_mapping(Template *t, const char *layout_id, const ColumnMapping *map);
 // Binds each "{Header}" placeholder to the table column of that header.
 // 0 when at least one was bound, else 1.
 int lbl_template_bind_placeholders(Template *t, const Table *table);

@@ -10,6 +10,7 @@
 #include <stb/stb_truetype.h>
 
 #include "render/font.h"
+#include "render/render_internal.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ const stbtt_fontinfo *font() {
 
 }  // namespace
 
-void lbl_outline_font_substitute(const uint8_t *data) {
+void outline_font_substitute(const uint8_t *data) {
     font_state = {};
     font_state.data = data;
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sheet/sheet_internal.h"
 #include "sheet/xml.h"
 #include "support/platform.h"
 
@@ -27,43 +28,32 @@ constexpr size_t csv_cells_always = 2000000;
 
 size_t cell_limit(size_t length) { return length + 1 > csv_cells_always ? length + 1 : csv_cells_always; }
 
-// Growable list of owned strings.
+// Growable list of strings held in the splitter's text blocks.
 struct StringList {
     char **items = nullptr;
     size_t count = 0;
     size_t capacity = 0;
 };
 
-bool list_grow(StringList *list, size_t first_capacity) {
+Status list_grow(StringList *list, size_t first_capacity) {
     size_t cap = list->capacity ? list->capacity * 2 : first_capacity;
     void *p = std::realloc(list->items, cap * sizeof(char *));
-    if (!p) return false;
+    if (!p) return out_of_memory;
     list->items = static_cast<char **>(p);
     list->capacity = cap;
     lbl_prefer_huge_pages(p, cap * sizeof(char *));
-    return true;
+    return st_ok;
 }
 
-inline bool list_push(StringList *list, char *s, size_t first_capacity) {
-    if (list->count == list->capacity && !list_grow(list, first_capacity)) return false;
+inline Status list_push(StringList *list, char *s, size_t first_capacity) {
+    if (list->count == list->capacity && list_grow(list, first_capacity) != st_ok) return out_of_memory;
     list->items[list->count++] = s;
-    return true;
+    return st_ok;
 }
 
 void list_free(StringList *list) {
-    for (size_t i = 0; i < list->count; i++) std::free(list->items[i]);
     std::free(list->items);
     *list = StringList{};
-}
-
-char *empty_string() { return static_cast<char *>(std::calloc(1, 1)); }
-
-char *copy_bytes(const unsigned char *p, size_t n) {
-    char *s = static_cast<char *>(std::malloc(n + 1));
-    if (!s) return nullptr;
-    std::memcpy(s, p, n);
-    s[n] = '\0';
-    return s;
 }
 
 // Delimiter of the first line: the one of comma, tab and semicolon seen most
@@ -94,6 +84,9 @@ struct Splitter {
     size_t pos;
     unsigned char delim;
     bool stop[256];  // bytes that end an unquoted field
+    TableText text;  // every field's string; handed to the table at the end
+
+    char *empty_string() { return table_text_copy(&text, "", 0); }
 
     StringList row;     // fields of the row being read
     StringList header;  // the first row, once complete
@@ -143,7 +136,7 @@ struct Splitter {
             tail_from = tail_end = after;
         }
         size_t tail_len = tail_end - tail_from;
-        char *s = static_cast<char *>(std::malloc(value_len + tail_len + 1));
+        char *s = table_text_room(&text, value_len + tail_len);
         if (!s) return nullptr;
         char *o = s;
         if (doubled == 0) {
@@ -164,7 +157,7 @@ struct Splitter {
     char *unquoted_field() {
         size_t start = pos;
         while (pos < n && !stop[p[pos]]) pos++;
-        return copy_bytes(p + start, pos - start);
+        return table_text_copy(&text, reinterpret_cast<const char *>(p + start), pos - start);
     }
 
     // True when a field of the current row from `from` on holds more than
@@ -205,22 +198,14 @@ struct Splitter {
         last_row_blank = row.count == 1 && row.items[0][0] == '\0';
         size_t keep = row.count < columns ? row.count : columns;
         for (size_t i = 0; i < keep; i++) {
-            if (!list_push(&cells, row.items[i], 64)) return Outcome::out_of_memory;
-            row.items[i] = nullptr;
+            if (list_push(&cells, row.items[i], 64) != st_ok) return Outcome::out_of_memory;
         }
+        // Fields past the header's width stay unused in the text blocks.
         if (row.count > columns && surplus_holds_text(columns) && !note_long_row()) return Outcome::out_of_memory;
-        for (size_t i = keep; i < row.count; i++) {
-            std::free(row.items[i]);
-            row.items[i] = nullptr;
-        }
         row.count = 0;
         for (size_t i = keep; i < columns; i++) {
             char *e = empty_string();
-            if (!e) return Outcome::out_of_memory;
-            if (!list_push(&cells, e, 64)) {
-                std::free(e);
-                return Outcome::out_of_memory;
-            }
+            if (!e || list_push(&cells, e, 64) != st_ok) return Outcome::out_of_memory;
         }
         data_rows++;
         return Outcome::ok;
@@ -229,21 +214,14 @@ struct Splitter {
     Outcome split() {
         for (;;) {
             char *field = (pos < n && p[pos] == '"') ? quoted_field() : unquoted_field();
-            if (!field) return Outcome::out_of_memory;
-            if (!list_push(&row, field, 64)) {
-                std::free(field);
-                return Outcome::out_of_memory;
-            }
+            if (!field || list_push(&row, field, 64) != st_ok) return Outcome::out_of_memory;
             if (pos >= n) return end_row();
             unsigned char c = p[pos];
             if (c == delim) {
                 pos++;
                 if (pos == n) {
                     char *e = empty_string();
-                    if (!e || !list_push(&row, e, 64)) {
-                        std::free(e);
-                        return Outcome::out_of_memory;
-                    }
+                    if (!e || list_push(&row, e, 64) != st_ok) return Outcome::out_of_memory;
                     return end_row();
                 }
                 continue;
@@ -259,6 +237,7 @@ struct Splitter {
         list_free(&row);
         list_free(&header);
         list_free(&cells);
+        table_text_free(&text);
         std::free(long_rows);
         long_rows = nullptr;
         long_count = long_capacity = 0;
@@ -349,6 +328,7 @@ Status parse_csv(Table *table, const char *bytes, size_t length, char *message, 
     std::memset(table, 0, sizeof *table);
 
     Splitter sp;
+    sp.text = TableText{};
     sp.p = reinterpret_cast<const unsigned char *>(bytes);
     sp.n = length;
     sp.pos = 0;
@@ -385,14 +365,17 @@ Status parse_csv(Table *table, const char *bytes, size_t length, char *message, 
     }
     // A blank last line (a text ending in two line breaks) is not a row.
     if (sp.data_rows > 0 && sp.last_row_blank) {
-        size_t columns = sp.header.count;
-        for (size_t i = sp.cells.count - columns; i < sp.cells.count; i++) std::free(sp.cells.items[i]);
-        sp.cells.count -= columns;
+        sp.cells.count -= sp.header.count;
         sp.data_rows--;
     }
-    table->columns = static_cast<int32_t>(sp.header.count);
+    if (table_init(table, static_cast<int32_t>(sp.header.count), 0) != st_ok) {
+        sp.release();
+        return out_of_memory;
+    }
+    std::memcpy(table->header, sp.header.items, sp.header.count * sizeof(char *));
+    list_free(&sp.header);
+    table_take_text(table, &sp.text);
     table->rows = static_cast<int32_t>(sp.data_rows);
-    table->header = sp.header.items;
     if (sp.long_count > 0) {
         table->long_rows = sp.long_rows;
         table->long_row_count = static_cast<int32_t>(sp.long_count);
@@ -432,7 +415,7 @@ ReadWhole read_whole_file(const char *path, char **bytes, size_t *length) {
         return read_cannot_seek;
     }
     long size = std::ftell(f);
-    ReadWhole bad = size < 0 ? read_bad_size : size > lbl_input_file_limit ? read_too_large : read_ok;
+    ReadWhole bad = size < 0 ? read_bad_size : size > input_file_limit ? read_too_large : read_ok;
     if (bad == read_ok && std::fseek(f, 0, SEEK_SET) != 0) bad = read_cannot_seek;
     if (bad != read_ok) {
         std::fclose(f);

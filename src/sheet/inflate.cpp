@@ -446,16 +446,16 @@ int huffman_decode(InflateState *s, const HuffmanTable *t) {
     return sym;
 }
 
-int inflate_init(InflateState *s, const uint8_t *input, uint64_t input_length, InflateSinkFn sink,
-                 void *sink_user) {
+Status inflate_init(InflateState *s, const uint8_t *input, uint64_t input_length, InflateSinkFn sink,
+                    void *sink_user) {
     std::memset(s, 0, sizeof *s);
     s->window = static_cast<uint8_t *>(std::malloc(inflate_window_size));
-    if (!s->window) return -1;
+    if (!s->window) return out_of_memory;
     s->input = input;
     s->input_length = input ? input_length : 0;
     s->sink = sink;
     s->sink_user = sink_user;
-    return 0;
+    return st_ok;
 }
 
 void inflate_release(InflateState *s) {

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "support/messages.h"
+
 // Receives one piece of output, in order. Returns 0 to go on; any other
 // value stops decoding (error 2).
 using InflateSinkFn = int (*)(void *user, const uint8_t *bytes, size_t length);
@@ -46,10 +48,11 @@ struct HuffmanTable {
     uint16_t direct[1024];
 };
 
-// Prepares a state over input and allocates its window. Returns 0, or -1
-// when the window cannot be allocated (the state is then released).
-int inflate_init(InflateState *state, const uint8_t *input, uint64_t input_length,
-                 InflateSinkFn sink, void *sink_user);
+// Prepares a state over input and allocates its window. st_ok, or
+// out_of_memory when the window cannot be allocated (the state is then
+// released).
+Status inflate_init(InflateState *state, const uint8_t *input, uint64_t input_length,
+                    InflateSinkFn sink, void *sink_user);
 // Frees the window and zeroes the state.
 void inflate_release(InflateState *state);
 

@@ -11,9 +11,11 @@
 #include <cstring>
 
 #include "sheet/delimited.h"
+#include "sheet/sheet_internal.h"
 #include "sheet/xlsx.h"
 #include "sheet/xml.h"
 #include "support/platform.h"
+#include "support/text.h"
 
 namespace {
 
@@ -27,16 +29,8 @@ const char *const refused_extensions[] = {
 bool ends_with_folded(const char *path, size_t path_len, const char *ext) {
     size_t n = std::strlen(ext);
     if (path_len < n) return false;
-    const char *tail = path + path_len - n;
-    for (size_t i = 0; i < n; i++) {
-        unsigned char c = static_cast<unsigned char>(tail[i]);
-        if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
-        if (c != static_cast<unsigned char>(ext[i])) return false;
-    }
-    return true;
+    return ascii_equal_folded_n(path + path_len - n, ext, n);
 }
-
-const unsigned char ole2_signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
 // A ZIP container or compound document, read whole and handed to the
 // workbook reader.
@@ -54,7 +48,7 @@ Status load_container(Table *table, const char *path, MessageSink *sink, const R
     case read_bad_size:
         return st_io;
     case read_too_large:
-        message_sink_say(sink, msg_file_too_large, 64);
+        message_sink_say(sink, msg_file_too_large, input_file_limit_mib);
         return st_format;
     case read_no_memory:
         return out_of_memory;
@@ -143,7 +137,7 @@ void lbl_table_shopify_rows(Table *table) {
         bool belongs = !titled && product_title && row[handle][0] != '\0' &&
                        std::strcmp(row[handle], product_handle) == 0;
         if (!titled && !variant) {
-            for (size_t c = 0; c < columns; c++) std::free(row[c]);
+            for (size_t c = 0; c < columns; c++) table_free_text(table, row[c]);
             table->dropped_rows++;
             continue;
         }
@@ -156,7 +150,7 @@ void lbl_table_shopify_rows(Table *table) {
             }
             char *t = variant_title(product_title, values);
             if (t) {
-                std::free(row[title]);
+                table_free_text(table, row[title]);
                 row[title] = t;
             }
         }
@@ -179,7 +173,7 @@ void lbl_table_shopify_rows(Table *table) {
     }
 }
 
-long lbl_delimited_record_offset(const char *bytes, size_t length, int32_t record) {
+long delimited_record_offset(const char *bytes, size_t length, int32_t record) {
     size_t pos = 0;
     if (length >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) pos = 3;
     bool field_start = true;
@@ -230,7 +224,7 @@ Status load_delimited_from_row(Table *table, const char *path, int32_t header_ro
     case read_no_memory:
         return out_of_memory;
     }
-    long offset = lbl_delimited_record_offset(bytes, length, header_row - 1);
+    long offset = delimited_record_offset(bytes, length, header_row - 1);
     if (offset < 0) {
         std::free(bytes);
         message_sink_set(sink, "the file has no row %d (--header-row)", header_row);
@@ -257,6 +251,8 @@ Status keep_rows(Table *table, MessageSink *sink) {
 
 }  // namespace
 
+size_t lbl_table_file_limit() { return static_cast<size_t>(input_file_limit); }
+
 Status lbl_table_load_bytes(Table *table, const char *name, const uint8_t *bytes, size_t length,
                             char *message, size_t message_size) {
     MessageSink sink;
@@ -270,8 +266,8 @@ Status lbl_table_load_bytes(Table *table, const char *name, const uint8_t *bytes
             return st_format;
         }
     }
-    if (length > static_cast<size_t>(lbl_input_file_limit)) {
-        message_sink_say(&sink, msg_file_too_large, 64);
+    if (length > lbl_table_file_limit()) {
+        message_sink_say(&sink, msg_file_too_large, input_file_limit_mib);
         return st_format;
     }
     const bool zip = length >= 4 && bytes[0] == 'P' && bytes[1] == 'K' && (bytes[2] == 0x03 || bytes[2] == 0x05);

@@ -31,10 +31,8 @@ Status lbl_table_load_file_ex(Table *table, const char *path, const ReadOptions 
 Status lbl_table_load_bytes(Table *table, const char *name, const uint8_t *bytes, size_t length,
                             char *message, size_t message_size);
 
-// Offset of the first byte of record `record` (from 0) of delimited text:
-// records end at line breaks outside double-quoted fields. -1 when the text
-// has fewer records.
-long lbl_delimited_record_offset(const char *bytes, size_t length, int32_t record);
+// The most bytes a file (or an upload) may have: 64 MiB.
+size_t lbl_table_file_limit();
 
 // Reshapes a shop product export (columns Handle, Title and Variant Price)
 // in place: image-only rows are dropped and counted in dropped_rows, and

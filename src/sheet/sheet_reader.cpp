@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sheet/sheet_internal.h"
+#include "support/text.h"
+
 void sheet_state_init(SheetState *state, MessageSink *sink, const WorkbookState *workbook) {
     std::memset(static_cast<void *>(state), 0, sizeof *state);
     state->sink = sink;
@@ -23,11 +26,8 @@ void sheet_state_free(SheetState *state) {
     if (!state) return;
     std::free(state->cell_text);
     for (int32_t i = 0; i < sheet_max_columns; i++) std::free(state->header[i]);
-    if (state->grid) {
-        size_t used = (size_t)state->data_rows * (size_t)state->width;
-        for (size_t i = 0; i < used; i++) std::free(state->grid[i]);
-        std::free(state->grid);
-    }
+    std::free(state->grid);
+    table_text_free(&state->text);
     std::free(state->merges);
     sheet_state_init(state, state->sink, state->workbook);
 }
@@ -364,9 +364,7 @@ int split_sections(const char *code, CodeSection out[4]) {
 bool starts_folded(const char *p, const char *end, const char *word) {
     size_t n = std::strlen(word);
     if ((size_t)(end - p) < n) return false;
-    for (size_t i = 0; i < n; i++)
-        if ((p[i] | 0x20) != word[i]) return false;
-    return true;
+    return ascii_equal_folded_n(p, word, n);
 }
 
 struct Layout {
@@ -686,11 +684,11 @@ static int place_value(SheetState *st, const char *value, size_t n) {
         std::memset(static_cast<void *>(st->grid + used), 0, ((size_t)cells - used) * sizeof(char *));
         st->data_rows = (int32_t)k;
     }
-    char *copy = dup_text(value, n);
+    char *copy = table_text_copy(&st->text, value, n);
     if (!copy) return fail(st, msg_out_of_memory);
     char **slot = &st->grid[(size_t)(k - 1) * (size_t)st->width + (size_t)column];
-    if (*slot) std::free(*slot);
-    else st->grid_filled++;
+    // A cell given twice keeps its last value; the first stays unused in the blocks.
+    if (!*slot) st->grid_filled++;
     *slot = copy;
     return 0;
 }
@@ -1005,12 +1003,13 @@ Status finish_sheet(SheetState *st, Table *table) {
     }
     // The grid already is a row-major array of rows x width owned strings:
     // it becomes the table's cell array as it stands.
-    Status status = lbl_table_init(table, st->width, 0);
+    Status status = table_init(table, st->width, 0);
     if (status != st_ok) return out_of_memory;
     for (int32_t c = 0; c < st->width; c++) {
         table->header[c] = st->header[c];
         st->header[c] = nullptr;
     }
+    table_take_text(table, &st->text);
     bool full = st->grid_filled == (size_t)st->data_rows * (size_t)st->width;
     if (st->data_rows > 0) {
         table->cells = st->grid;
@@ -1023,6 +1022,6 @@ Status finish_sheet(SheetState *st, Table *table) {
     // Only a grid with empty entries needs the pass that fills them.
     bool header_full = true;
     for (int32_t c = 0; c < table->columns; c++) header_full = header_full && table->header[c];
-    if ((!full || !header_full) && lbl_table_fill_empty(table) != st_ok) return out_of_memory;
+    if ((!full || !header_full) && table_fill_empty(table) != st_ok) return out_of_memory;
     return st_ok;
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sheet/sheet_internal.h"
 #include "sheet/table.h"
 #include "sheet/workbook.h"
 #include "sheet/xml.h"
@@ -57,6 +58,7 @@ struct SheetState {
     bool width_fixed;
     int32_t width;
     char **grid;  // data_rows * width entries, row-major; null for empty
+    TableText text;  // the strings of the grid's entries
     size_t grid_capacity;
     size_t grid_filled;  // grid entries holding a value
     int32_t data_rows;

@@ -1,31 +1,61 @@
 // The in-memory Table: creation, freeing, cell and column lookup (header
 // names compared without ASCII case), whether a row is blank or can print,
 // and a one-row table made from a name, a price and a barcode.
+//
+// The cell strings of a loaded table live in a few large text blocks (one
+// allocation per several megabytes instead of one per cell, which was most
+// of a large file's load time). The blocks are recorded just in front of the
+// header array, so the record keeps its plain fields; a string in a slot that
+// lies in no block was malloc'ed by itself and is freed by itself.
 #include "sheet/table.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "sheet/sheet_internal.h"
+#include "support/platform.h"
+#include "support/text.h"
+
+struct TableTextBlock {
+    TableTextBlock *older;
+    size_t size;  // bytes of text room after the record
+};
+
 namespace {
 
-char *copy_text(const char *s) {
-    if (!s) s = "";
-    size_t n = std::strlen(s) + 1;
-    char *p = static_cast<char *>(std::malloc(n));
-    if (p) std::memcpy(p, s, n);
-    return p;
+// The first block is small (most tables are), each further one twice the
+// one before up to the largest; a longer string gets a block of its own size.
+constexpr size_t first_block = size_t{64} << 10;
+constexpr size_t largest_block = size_t{8} << 20;
+constexpr size_t huge_page = size_t{2} << 20;
+
+char *block_text(TableTextBlock *b) { return reinterpret_cast<char *>(b + 1); }
+
+bool inside(const TableTextBlock *b, const char *s) {
+    const uintptr_t from = reinterpret_cast<uintptr_t>(b + 1);
+    return reinterpret_cast<uintptr_t>(s) - from < b->size;
 }
 
-bool same_folded(const char *a, const char *b) {
-    for (;; a++, b++) {
-        unsigned char x = static_cast<unsigned char>(*a);
-        unsigned char y = static_cast<unsigned char>(*b);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-        if (x != y) return false;
-        if (x == 0) return true;
+// True when s lies in one of the blocks. hint is the block the last string
+// was found in: neighbouring cells almost always share one.
+bool in_blocks(const TableText *text, const char *s, const TableTextBlock **hint) {
+    if (!text || !text->newest) return false;
+    if (*hint && inside(*hint, s)) return true;
+    for (const TableTextBlock *b = text->newest; b; b = b->older) {
+        if (inside(b, s)) {
+            *hint = b;
+            return true;
+        }
     }
+    return false;
+}
+
+// The header array carries the table's TableText in front of it.
+constexpr size_t header_prefix = (sizeof(TableText) + 15) / 16 * 16;
+
+TableText *text_of(const Table *t) {
+    return t->header ? reinterpret_cast<TableText *>(reinterpret_cast<char *>(t->header) - header_prefix) : nullptr;
 }
 
 size_t cell_count(const Table *t) {
@@ -35,16 +65,93 @@ size_t cell_count(const Table *t) {
 
 }  // namespace
 
+char *table_text_grow(TableText *text, size_t n) {
+    if (n >= SIZE_MAX - sizeof(TableTextBlock) - 1) return nullptr;
+    size_t size = first_block;
+    if (text->newest) size = text->newest->size >= largest_block / 2 ? largest_block : text->newest->size * 2;
+    if (size < n + 1) size = n + 1;
+    // Large blocks start on a huge-page boundary and fill whole huge pages,
+    // so that their memory arrives a huge page per fault instead of 4 KiB.
+    size_t bytes = sizeof(TableTextBlock) + size;
+    void *mem;
+    if (bytes >= huge_page && bytes <= SIZE_MAX - huge_page) {
+        bytes = (bytes + huge_page - 1) / huge_page * huge_page;
+        size = bytes - sizeof(TableTextBlock);
+        mem = std::aligned_alloc(huge_page, bytes);
+    } else {
+        mem = std::malloc(bytes);
+    }
+    auto *b = static_cast<TableTextBlock *>(mem);
+    if (!b) return nullptr;
+    lbl_prefer_huge_pages(b, bytes);
+    b->older = text->newest;
+    b->size = size;
+    text->newest = b;
+    text->next = block_text(b) + n + 1;
+    text->end = block_text(b) + size;
+    return block_text(b);
+}
+
+char *table_text_copy(TableText *text, const char *s, size_t n) {
+    char *p = table_text_room(text, n);
+    if (!p) return nullptr;
+    if (n) std::memcpy(p, s, n);
+    p[n] = '\0';
+    return p;
+}
+
+void table_text_free(TableText *text) {
+    if (!text) return;
+    for (TableTextBlock *b = text->newest; b;) {
+        TableTextBlock *older = b->older;
+        std::free(b);
+        b = older;
+    }
+    *text = TableText{};
+}
+
+void table_take_text(Table *table, TableText *text) {
+    if (!text) return;
+    TableText *own = table ? text_of(table) : nullptr;
+    if (!own) {
+        table_text_free(text);
+        return;
+    }
+    if (!text->newest) return;
+    // The given chain goes in front of the table's own, so its room is used next.
+    TableTextBlock *oldest = text->newest;
+    while (oldest->older) oldest = oldest->older;
+    oldest->older = own->newest;
+    *own = *text;
+    *text = TableText{};
+}
+
+void table_free_text(const Table *table, char *s) {
+    const TableTextBlock *hint = nullptr;
+    if (s && !in_blocks(table ? text_of(table) : nullptr, s, &hint)) std::free(s);
+}
+
 void lbl_table_free(Table *table) {
     if (!table) return;
+    TableText *text = text_of(table);
+    const TableTextBlock *hint = nullptr;
     if (table->header) {
-        for (int32_t c = 0; c < table->columns; c++) std::free(table->header[c]);
-        std::free(table->header);
+        for (int32_t c = 0; c < table->columns; c++) {
+            char *s = table->header[c];
+            if (s && !in_blocks(text, s, &hint)) std::free(s);
+        }
     }
     if (table->cells) {
         size_t n = cell_count(table);
-        for (size_t i = 0; i < n; i++) std::free(table->cells[i]);
+        for (size_t i = 0; i < n; i++) {
+            char *s = table->cells[i];
+            if (s && !in_blocks(text, s, &hint)) std::free(s);
+        }
         std::free(table->cells);
+    }
+    if (text) {
+        table_text_free(text);
+        std::free(text);  // the header array's allocation starts with it
     }
     std::free(table->long_rows);
     std::memset(table, 0, sizeof *table);
@@ -67,7 +174,7 @@ int32_t lbl_table_column(const Table *table, const char *name) {
     }
     for (int32_t c = 0; c < table->columns; c++) {
         const char *h = table->header[c];
-        if (h && same_folded(h, name)) return c;
+        if (h && ascii_same_folded(h, name)) return c;
     }
     return -1;
 }
@@ -118,7 +225,7 @@ bool lbl_table_row_blank(const Table *table, int32_t row) {
     return !long_row(table, row);
 }
 
-Status lbl_table_init(Table *table, int32_t columns, int32_t rows) {
+Status table_init(Table *table, int32_t columns, int32_t rows) {
     if (!table) return st_invalid;
     std::memset(table, 0, sizeof *table);
     if (columns < 0 || rows < 0) return st_range;
@@ -126,14 +233,16 @@ Status lbl_table_init(Table *table, int32_t columns, int32_t rows) {
     size_t n = static_cast<size_t>(rows) * cols;
     if (cols && n / cols != static_cast<size_t>(rows)) return st_range;
     if (n > SIZE_MAX / sizeof(char *)) return st_range;
+    if (cols > (SIZE_MAX - header_prefix) / sizeof(char *)) return st_range;
     if (columns > 0) {
-        table->header = static_cast<char **>(std::calloc(cols, sizeof(char *)));
-        if (!table->header) return out_of_memory;
+        char *block = static_cast<char *>(std::calloc(1, header_prefix + cols * sizeof(char *)));
+        if (!block) return out_of_memory;
+        table->header = reinterpret_cast<char **>(block + header_prefix);
     }
     if (n > 0) {
         table->cells = static_cast<char **>(std::calloc(n, sizeof(char *)));
         if (!table->cells) {
-            std::free(table->header);
+            std::free(text_of(table));
             table->header = nullptr;
             return out_of_memory;
         }
@@ -143,11 +252,12 @@ Status lbl_table_init(Table *table, int32_t columns, int32_t rows) {
     return st_ok;
 }
 
-Status lbl_table_fill_empty(Table *table) {
+Status table_fill_empty(Table *table) {
     if (!table) return st_invalid;
+    TableText *text = text_of(table);
     for (int32_t c = 0; c < table->columns; c++) {
         if (table->header[c]) continue;
-        table->header[c] = static_cast<char *>(std::calloc(1, 1));
+        table->header[c] = table_text_copy(text, "", 0);
         if (!table->header[c]) {
             lbl_table_free(table);
             return out_of_memory;
@@ -156,7 +266,7 @@ Status lbl_table_fill_empty(Table *table) {
     size_t n = cell_count(table);
     for (size_t i = 0; i < n; i++) {
         if (table->cells[i]) continue;
-        table->cells[i] = static_cast<char *>(std::calloc(1, 1));
+        table->cells[i] = table_text_copy(text, "", 0);
         if (!table->cells[i]) {
             lbl_table_free(table);
             return out_of_memory;
@@ -166,15 +276,31 @@ Status lbl_table_fill_empty(Table *table) {
 }
 
 Status lbl_table_one_row(Table *table, const char *name, const char *price, const char *barcode) {
-    if (!table) return st_invalid;
-    Status st = lbl_table_init(table, 3, 1);
-    if (st != st_ok) return st;
     const char *head[3] = {"Name", "Price", "Barcode"};
     const char *vals[3] = {name, price, barcode};
-    for (int i = 0; i < 3; i++) {
-        table->header[i] = copy_text(head[i]);
-        table->cells[i] = copy_text(vals[i]);
-        if (!table->header[i] || !table->cells[i]) {
+    return lbl_table_from_cells(table, 3, 1, head, vals);
+}
+
+Status lbl_table_from_cells(Table *table, int32_t columns, int32_t rows, const char *const *header,
+                            const char *const *cells) {
+    if (!table || !header || (!cells && rows > 0)) return st_invalid;
+    if (columns <= 0 || rows < 0) {
+        std::memset(table, 0, sizeof *table);
+        return st_range;
+    }
+    Status st = table_init(table, columns, rows);
+    if (st != st_ok) return st;
+    TableText *text = text_of(table);
+    auto copy = [&](const char *s) { return table_text_copy(text, s ? s : "", s ? std::strlen(s) : 0); };
+    for (int32_t c = 0; c < columns; c++) {
+        if (!(table->header[c] = copy(header[c]))) {
+            lbl_table_free(table);
+            return out_of_memory;
+        }
+    }
+    const size_t n = static_cast<size_t>(rows) * static_cast<size_t>(columns);
+    for (size_t i = 0; i < n; i++) {
+        if (!(table->cells[i] = copy(cells[i]))) {
             lbl_table_free(table);
             return out_of_memory;
         }

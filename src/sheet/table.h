@@ -28,9 +28,10 @@ struct Table {
     TableLongRow *long_rows;  // ascending by row; null when no row lost text
 };
 
-// Frees every string and both arrays, then zeroes the record. Null, an empty
-// record and a second call are harmless. Null entries are skipped, so a table
-// that is being built can be freed at any point.
+// Frees every string, the text blocks and both arrays, then zeroes the
+// record. Null, an empty record and a second call are harmless. Null
+// entries are skipped, so a table that is being built can be freed at any
+// point.
 void lbl_table_free(Table *table);
 
 // Cell text of data row `row` and column `column` (both from 0); the constant
@@ -58,13 +59,9 @@ bool lbl_table_row_blank(const Table *table, int32_t row);
 // null values read as "". The record is cleared first.
 Status lbl_table_one_row(Table *table, const char *name, const char *price, const char *barcode);
 
-// Building helpers for the readers.
-//
-// lbl_table_init clears the record and allocates a header of `columns` and a
-// cell array of rows * columns entries, all null (no cell array when rows is
-// 0). Readers then move their strings into the slots and call
-// lbl_table_fill_empty, which puts an owned "" into every slot still null.
-// Both give out_of_memory on a failed allocation (st_range for negative or
-// overflowing sizes) after freeing everything, leaving the empty table.
-Status lbl_table_init(Table *table, int32_t columns, int32_t rows);
-Status lbl_table_fill_empty(Table *table);
+// A table of `rows` data rows under `columns` header texts, copied from
+// header (columns strings) and cells (rows * columns strings, row-major);
+// null strings read as "". The record is cleared first; on a failure it is
+// left empty. st_range for a negative count or no columns.
+Status lbl_table_from_cells(Table *table, int32_t columns, int32_t rows, const char *const *header,
+                            const char *const *cells);

@@ -7,17 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sheet/sheet_internal.h"
 #include "sheet/sheet_reader.h"
 #include "sheet/table.h"
 #include "sheet/workbook.h"
 #include "sheet/xml.h"
 #include "sheet/zip.h"
+#include "support/text.h"
 
 namespace {
-
-constexpr size_t max_file_bytes = 67108864;  // 64 MiB
-
-const uint8_t compound_signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
 // An encrypted workbook is a compound document holding a stream called
 // EncryptedPackage; its directory stores the name in UTF-16LE.
@@ -57,53 +55,42 @@ void list_sheets(MessageSink *sink, const WorkbookState *wb) {
     }
 }
 
-bool same_name_folded(const char *a, const char *b) {
-    for (;; a++, b++) {
-        unsigned char x = (unsigned char)*a, y = (unsigned char)*b;
-        if (x >= 'A' && x <= 'Z') x = (unsigned char)(x + 32);
-        if (y >= 'A' && y <= 'Z') y = (unsigned char)(y + 32);
-        if (x != y) return false;
-        if (x == 0) return true;
-    }
-}
-
 // The sheet the options name: an exact name, a name differing only in ASCII
-// case (sheet names are unique that way), else a number from 1. -1 after a
-// refusal naming the sheets.
-int32_t choose_sheet(const WorkbookState *wb, const char *wanted, MessageSink *sink) {
+// case (sheet names are unique that way), else a number from 1, into
+// *chosen. st_format after a refusal naming the sheets.
+Status choose_sheet(const WorkbookState *wb, const char *wanted, MessageSink *sink, int32_t *chosen) {
     for (uint32_t i = 0; i < wb->sheet_count; i++)
-        if (std::strcmp(wb->sheets[i].name, wanted) == 0) return (int32_t)i;
+        if (std::strcmp(wb->sheets[i].name, wanted) == 0) return *chosen = (int32_t)i, st_ok;
     for (uint32_t i = 0; i < wb->sheet_count; i++)
-        if (same_name_folded(wb->sheets[i].name, wanted)) return (int32_t)i;
+        if (ascii_same_folded(wb->sheets[i].name, wanted)) return *chosen = (int32_t)i, st_ok;
     bool digits = false;
     uint32_t n = parse_unsigned(wanted, &digits);
     bool number = digits && wanted[std::strspn(wanted, "0123456789")] == '\0';
-    if (number && n >= 1 && n <= wb->sheet_count) return (int32_t)(n - 1);
+    if (number && n >= 1 && n <= wb->sheet_count) return *chosen = (int32_t)(n - 1), st_ok;
     if (number)
         message_sink_set(sink, "the workbook has %u sheet%s, so there is no sheet %s: ", wb->sheet_count,
                          wb->sheet_count == 1 ? "" : "s", wanted);
     else
         message_sink_set(sink, "no sheet \"%s\" in this workbook; its sheets are: ", wanted);
     list_sheets(sink, wb);
-    return -1;
+    return st_format;
 }
 
 Status read_workbook(Table *table, const uint8_t *bytes, size_t length, MessageSink *sink, WorkbookState *wb,
                      SheetState *sheet, const ReadOptions *options, SheetInfo *info) {
     ZipArchive zip;
-    if (zip_open(&zip, bytes, length, sink) != 0) return st_format;
+    if (zip_open(&zip, bytes, length, sink) != st_ok) return st_format;
     ZipEntry entry;
-    int macros = zip_find_entry(&zip, "xl/vbaProject.bin", &entry, sink);
-    if (macros < 0) return st_format;
-    if (macros > 0) {
+    bool macros = false;
+    if (zip_find_entry(&zip, "xl/vbaProject.bin", &entry, &macros, sink) != st_ok) return st_format;
+    if (macros) {
         message_sink_say(sink, msg_xlsx_macros);
         return st_format;
     }
-    if (zip_read_part(&zip, "xl/workbook.xml", &workbook_handlers, wb, sink, true) != 0) return st_format;
+    if (zip_read_part(&zip, "xl/workbook.xml", &workbook_handlers, wb, sink, true) != st_ok) return st_format;
     int32_t chosen = 0;
     if (options && options->sheet) {
-        chosen = choose_sheet(wb, options->sheet, sink);
-        if (chosen < 0) return st_format;
+        if (choose_sheet(wb, options->sheet, sink, &chosen) != st_ok) return st_format;
         std::memcpy(wb->first_sheet_id, wb->sheets[chosen].id, sizeof wb->first_sheet_id);
     }
     if (info && wb->sheet_count > 0) {
@@ -114,7 +101,7 @@ Status read_workbook(Table *table, const uint8_t *bytes, size_t length, MessageS
         std::memcpy(info->name, wb->sheets[chosen].name, sizeof info->name);
         std::memcpy(info->active_name, wb->sheets[info->active].name, sizeof info->active_name);
     }
-    if (zip_read_part(&zip, "xl/_rels/workbook.xml.rels", &relationship_handlers, wb, sink, true) != 0)
+    if (zip_read_part(&zip, "xl/_rels/workbook.xml.rels", &relationship_handlers, wb, sink, true) != st_ok)
         return st_format;
     if (wb->relationship_count == 0 || !wb->has_sheet_target) {
         message_sink_say(sink, msg_xlsx_no_sheet);
@@ -126,11 +113,11 @@ Status read_workbook(Table *table, const uint8_t *bytes, size_t length, MessageS
     }
     char name[320];
     part_name(name, wb->styles_target);
-    if (zip_read_part(&zip, name, &styles_handlers, wb, sink, false) != 0) return st_format;
+    if (zip_read_part(&zip, name, &styles_handlers, wb, sink, false) != st_ok) return st_format;
     part_name(name, wb->strings_target);
-    if (zip_read_part(&zip, name, &shared_string_handlers, wb, sink, false) != 0) return st_format;
+    if (zip_read_part(&zip, name, &shared_string_handlers, wb, sink, false) != st_ok) return st_format;
     part_name(name, wb->sheet_target);
-    if (zip_read_part(&zip, name, &sheet_handlers, sheet, sink, true) != 0) return st_format;
+    if (zip_read_part(&zip, name, &sheet_handlers, sheet, sink, true) != st_ok) return st_format;
     return finish_sheet(sheet, table);
 }
 
@@ -149,11 +136,11 @@ Status lbl_table_load_xlsx_bytes_ex(Table *table, const uint8_t *bytes, size_t l
     std::memset(table, 0, sizeof *table);
     MessageSink sink;
     message_sink_init(&sink, message, message_size);
-    if (length > max_file_bytes) {
-        message_sink_say(&sink, msg_file_too_large, 64);
+    if (length > static_cast<size_t>(input_file_limit)) {
+        message_sink_say(&sink, msg_file_too_large, input_file_limit_mib);
         return st_format;
     }
-    if (length >= 8 && std::memcmp(bytes, compound_signature, 8) == 0) {
+    if (length >= 8 && std::memcmp(bytes, ole2_signature, 8) == 0) {
         message_sink_say(&sink, holds_encrypted_package(bytes, length) ? msg_xlsx_password : msg_xlsx_old_xls);
         return st_format;
     }

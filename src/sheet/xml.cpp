@@ -400,11 +400,11 @@ static QuickResult quick_end_tag(XmlReader *r, char *p, char *end, char **after)
     return r->handlers.end(r->user, colon ? colon + 1 : p + 2) ? quick_failed : quick_done;
 }
 
-int xml_tokenize(XmlReader *r, bool final) {
+Status xml_tokenize(XmlReader *r, bool final) {
     char *buf = r->buffer;
     size_t length = r->length;
     size_t pos = r->consumed;
-    int result = 0;
+    Status result = st_ok;
     char *end = buf + length;
     if (pos < length) *end = '\0';  // the stop byte of the quick scans
     while (pos < length) {
@@ -425,7 +425,7 @@ int xml_tokenize(XmlReader *r, bool final) {
             size_t n = reference ? xml_decode_entities(p, raw) : raw;
             pos += raw;
             if (n && r->handlers.text(r->user, p, n)) {
-                result = -1;
+                result = st_format;
                 break;
             }
             continue;
@@ -438,7 +438,7 @@ int xml_tokenize(XmlReader *r, bool final) {
             if (quick != quick_general) {
                 pos = (size_t)(after - buf);
                 if (quick == quick_done) continue;
-                result = -1;
+                result = st_format;
                 break;
             }
         }
@@ -455,13 +455,13 @@ int xml_tokenize(XmlReader *r, bool final) {
                 if (!close) break;
                 pos = (size_t)(close - buf) + 3;
                 if (r->handlers.text(r->user, p + 9, (size_t)(close - (p + 9)))) {
-                    result = -1;
+                    result = st_format;
                     break;
                 }
                 continue;
             }
             message_sink_say(r->sink, msg_xlsx_xml_declaration);
-            result = -1;
+            result = st_format;
             break;
         }
         if (p[1] == '?') {
@@ -482,11 +482,11 @@ int xml_tokenize(XmlReader *r, bool final) {
             while (q < gt && !is_blank(*q)) q++;
             *q = '\0';
             if (r->handlers.end(r->user, local_name(name))) {
-                result = -1;
+                result = st_format;
                 break;
             }
         } else if (start_tag(r, p, gt) != 0) {
-            result = -1;
+            result = st_format;
             break;
         }
     }
@@ -494,7 +494,7 @@ int xml_tokenize(XmlReader *r, bool final) {
     return result;
 }
 
-int xml_feed(XmlReader *r, const char *bytes, size_t length) {
+Status xml_feed(XmlReader *r, const char *bytes, size_t length) {
     if (r->consumed > 0) {
         size_t tail = r->length - r->consumed;
         if (tail) std::memmove(r->buffer, r->buffer + r->consumed, tail);
@@ -503,7 +503,7 @@ int xml_feed(XmlReader *r, const char *bytes, size_t length) {
     }
     if (length > SIZE_MAX / 2 - r->length) {
         message_sink_say(r->sink, msg_out_of_memory);
-        return -1;
+        return out_of_memory;
     }
     size_t need = r->length + length + 1;
     if (need > r->capacity) {
@@ -512,19 +512,19 @@ int xml_feed(XmlReader *r, const char *bytes, size_t length) {
         char *grown = (char *)std::realloc(r->buffer, capacity);
         if (!grown) {
             message_sink_say(r->sink, msg_out_of_memory);
-            return -1;
+            return out_of_memory;
         }
         r->buffer = grown;
         r->capacity = capacity;
     }
     if (length) std::memcpy(r->buffer + r->length, bytes, length);
     r->length += length;
-    if (xml_tokenize(r, false) != 0) return -1;
+    if (xml_tokenize(r, false) != st_ok) return st_format;
     if (r->length - r->consumed > xml_max_construct) {
         message_sink_say(r->sink, msg_xlsx_element_too_large);
-        return -1;
+        return st_format;
     }
-    return 0;
+    return st_ok;
 }
 
 bool xml_rest_is_blank(const XmlReader *r) {

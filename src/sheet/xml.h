@@ -84,12 +84,13 @@ void xml_reader_init(XmlReader *reader, const XmlHandlers *handlers, void *user,
 // Frees the buffer and zeroes the reader.
 void xml_reader_free(XmlReader *reader);
 
-// Appends bytes and tokenizes everything complete. 0, or -1 with a message.
-int xml_feed(XmlReader *reader, const char *bytes, size_t length);
+// Appends bytes and tokenizes everything complete. st_ok, or st_format (or
+// out_of_memory) with a message.
+Status xml_feed(XmlReader *reader, const char *bytes, size_t length);
 // Tokenizes from the consumed offset. With final false it stops at the first
 // construct that may still be incomplete; with final true text at the end is
-// delivered too. 0, or -1 with a message.
-int xml_tokenize(XmlReader *reader, bool final);
+// delivered too. st_ok, or st_format with a message.
+Status xml_tokenize(XmlReader *reader, bool final);
 // True when every byte left unconsumed is blank (space, tab, LF, CR); after
 // the final pass anything else means the part ended inside a construct.
 bool xml_rest_is_blank(const XmlReader *reader);

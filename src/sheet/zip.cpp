@@ -58,7 +58,7 @@ int unpack_piece(void *data, const uint8_t *bytes, size_t length) {
 }
 
 int feed_xml(void *data, const uint8_t *bytes, size_t length) {
-    return xml_feed(static_cast<XmlReader *>(data), reinterpret_cast<const char *>(bytes), length);
+    return xml_feed(static_cast<XmlReader *>(data), reinterpret_cast<const char *>(bytes), length) != st_ok;
 }
 
 }  // namespace
@@ -92,11 +92,11 @@ uint32_t zip_crc32(uint32_t crc, const uint8_t *bytes, size_t length) {
     return c ^ 0xFFFFFFFFu;
 }
 
-int zip_open(ZipArchive *archive, const uint8_t *bytes, size_t length, MessageSink *sink) {
+Status zip_open(ZipArchive *archive, const uint8_t *bytes, size_t length, MessageSink *sink) {
     std::memset(archive, 0, sizeof *archive);
     if (!bytes || length < end_record_size) {
         message_sink_say(sink, msg_xlsx_too_short);
-        return -1;
+        return st_format;
     }
     // Backwards from the last place a record fits; a comment length that
     // runs past the end disqualifies a position and the search goes on.
@@ -112,29 +112,30 @@ int zip_open(ZipArchive *archive, const uint8_t *bytes, size_t length, MessageSi
     }
     if (!found) {
         message_sink_say(sink, msg_xlsx_no_directory);
-        return -1;
+        return st_format;
     }
     uint16_t count = read16(found + 10);
     uint32_t size = read32(found + 12);
     uint32_t offset = read32(found + 16);
     if (count == 0xFFFF || size == 0xFFFFFFFFu || offset == 0xFFFFFFFFu) {
         message_sink_say(sink, msg_xlsx_zip64);
-        return -1;
+        return st_format;
     }
     if (offset > length || size > length - offset) {
         message_sink_say(sink, msg_xlsx_directory_range);
-        return -1;
+        return st_format;
     }
     archive->bytes = bytes;
     archive->length = length;
     archive->directory_offset = offset;
     archive->directory_size = size;
     archive->entry_count = count;
-    return 0;
+    return st_ok;
 }
 
-int zip_find_entry(const ZipArchive *archive, const char *name, ZipEntry *entry, MessageSink *sink) {
+Status zip_find_entry(const ZipArchive *archive, const char *name, ZipEntry *entry, bool *found, MessageSink *sink) {
     std::memset(entry, 0, sizeof *entry);
+    *found = false;
     size_t name_length = std::strlen(name);
     const uint8_t *bytes = archive->bytes;
     uint64_t at = archive->directory_offset;
@@ -143,14 +144,14 @@ int zip_find_entry(const ZipArchive *archive, const char *name, ZipEntry *entry,
     for (uint32_t visited = 0; visited < archive->entry_count; visited++) {
         if (end - at < directory_header_size || read32(bytes + at) != sig_directory_header) {
             message_sink_say(sink, msg_xlsx_bad_directory);
-            return -1;
+            return st_format;
         }
         const uint8_t *h = bytes + at;
         uint64_t n = read16(h + 28), e = read16(h + 30), c = read16(h + 32);
         uint64_t next = at + directory_header_size + n + e + c;
         if (next > end) {
             message_sink_say(sink, msg_xlsx_bad_directory);
-            return -1;
+            return st_format;
         }
         if (n == name_length && std::memcmp(h + directory_header_size, name, n) == 0) {
             match = h;
@@ -158,7 +159,7 @@ int zip_find_entry(const ZipArchive *archive, const char *name, ZipEntry *entry,
         }
         at = next;
     }
-    if (!match) return 0;
+    if (!match) return st_ok;
 
     entry->flags = read16(match + 8);
     entry->method = read16(match + 10);
@@ -169,31 +170,32 @@ int zip_find_entry(const ZipArchive *archive, const char *name, ZipEntry *entry,
     if (entry->compressed_size == 0xFFFFFFFFu || entry->uncompressed_size == 0xFFFFFFFFu ||
         local == 0xFFFFFFFFu) {
         message_sink_say(sink, msg_xlsx_zip64);
-        return -1;
+        return st_format;
     }
     if (archive->length < local_header_size || local > archive->length - local_header_size ||
         read32(bytes + local) != sig_local_header) {
         message_sink_say(sink, msg_xlsx_bad_entry, name);
-        return -1;
+        return st_format;
     }
     uint64_t data = uint64_t{local} + local_header_size + read16(bytes + local + 26) + read16(bytes + local + 28);
     if (data > archive->length || archive->length - data < entry->compressed_size) {
         message_sink_say(sink, msg_xlsx_entry_past_end, name);
-        return -1;
+        return st_format;
     }
     entry->data_offset = data;
-    return 1;
+    *found = true;
+    return st_ok;
 }
 
-int zip_unpack_entry(const ZipArchive *archive, const ZipEntry *entry, const char *name, ZipChunkFn chunk,
-                     void *user, MessageSink *sink) {
+Status zip_unpack_entry(const ZipArchive *archive, const ZipEntry *entry, const char *name, ZipChunkFn chunk,
+                        void *user, MessageSink *sink) {
     if (entry->flags & 1) {
         message_sink_say(sink, msg_xlsx_password);
-        return -1;
+        return st_format;
     }
     if (entry->method != 0 && entry->method != 8) {
         message_sink_say(sink, msg_xlsx_compression, name);
-        return -1;
+        return st_format;
     }
     Unpack u = {chunk, user, 0, 0, false};
     const uint8_t *data = archive->bytes + entry->data_offset;
@@ -210,7 +212,7 @@ int zip_unpack_entry(const ZipArchive *archive, const ZipEntry *entry, const cha
         }
     } else {
         InflateState state;
-        if (inflate_init(&state, data, entry->compressed_size, unpack_piece, &u) != 0) {
+        if (inflate_init(&state, data, entry->compressed_size, unpack_piece, &u) != st_ok) {
             damaged = true;
         } else {
             inflate_part(&state);
@@ -221,41 +223,41 @@ int zip_unpack_entry(const ZipArchive *archive, const ZipEntry *entry, const cha
     }
     if (u.over_limit) {
         message_sink_say(sink, msg_xlsx_part_too_large, name, static_cast<int>(zip_part_limit >> 20));
-        return -1;
+        return st_format;
     }
     if (stopped || (sink && sink->set)) {
         // The consumer stopped the part; its message stands.
         message_sink_say(sink, msg_xlsx_will_not_unpack, name);
-        return -1;
+        return st_format;
     }
     if (damaged) {
         message_sink_say(sink, msg_xlsx_will_not_unpack, name);
-        return -1;
+        return st_format;
     }
     if (u.total != entry->uncompressed_size || u.crc != entry->crc32) {
         message_sink_say(sink, msg_xlsx_checksum, name);
-        return -1;
+        return st_format;
     }
-    return 0;
+    return st_ok;
 }
 
-int zip_read_part(const ZipArchive *archive, const char *name, const XmlHandlers *handlers, void *user,
-                  MessageSink *sink, bool required) {
+Status zip_read_part(const ZipArchive *archive, const char *name, const XmlHandlers *handlers, void *user,
+                     MessageSink *sink, bool required) {
     ZipEntry entry;
-    int found = zip_find_entry(archive, name, &entry, sink);
-    if (found < 0) return -1;
-    if (found == 0) {
-        if (!required) return 0;
+    bool found = false;
+    if (zip_find_entry(archive, name, &entry, &found, sink) != st_ok) return st_format;
+    if (!found) {
+        if (!required) return st_ok;
         message_sink_say(sink, msg_xlsx_part_missing, name);
-        return -1;
+        return st_format;
     }
     XmlReader reader;
     xml_reader_init(&reader, handlers, user, sink);
-    int result = zip_unpack_entry(archive, &entry, name, feed_xml, &reader, sink);
-    if (result == 0 && xml_tokenize(&reader, true) != 0) result = -1;
-    if (result == 0 && !xml_rest_is_blank(&reader)) {
+    Status result = zip_unpack_entry(archive, &entry, name, feed_xml, &reader, sink);
+    if (result == st_ok) result = xml_tokenize(&reader, true);
+    if (result == st_ok && !xml_rest_is_blank(&reader)) {
         message_sink_say(sink, msg_xlsx_xml_ends_early);
-        result = -1;
+        result = st_format;
     }
     xml_reader_free(&reader);
     return result;

@@ -40,13 +40,15 @@ void zip_crc32_init();
 // bytes; start with 0. Builds the table on first use.
 uint32_t zip_crc32(uint32_t crc, const uint8_t *bytes, size_t length);
 
-// Finds the end-of-central-directory record and checks it. 0 with archive
-// filled, or -1 with a message set.
-int zip_open(ZipArchive *archive, const uint8_t *bytes, size_t length, MessageSink *sink);
+// Finds the end-of-central-directory record and checks it. st_ok with
+// archive filled, or st_format with a message set.
+Status zip_open(ZipArchive *archive, const uint8_t *bytes, size_t length, MessageSink *sink);
 
-// 1 with entry filled when a part has exactly this name, 0 when none has,
-// -1 with a message set when the directory or the entry is damaged.
-int zip_find_entry(const ZipArchive *archive, const char *name, ZipEntry *entry, MessageSink *sink);
+// st_ok with *found true and entry filled when a part has exactly this name,
+// st_ok with *found false when none has, st_format with a message set when
+// the directory or the entry is damaged.
+Status zip_find_entry(const ZipArchive *archive, const char *name, ZipEntry *entry, bool *found,
+                      MessageSink *sink);
 
 // Receives the unpacked bytes of a part in order, in pieces of at most
 // 65,536 bytes. Returns 0 to go on; non-zero stops the part, after the
@@ -54,13 +56,14 @@ int zip_find_entry(const ZipArchive *archive, const char *name, ZipEntry *entry,
 using ZipChunkFn = int (*)(void *user, const uint8_t *bytes, size_t length);
 
 // Unpacks the entry named name (used in messages) into chunk, checking the
-// flags, the method, the 512 MiB limit, the length and the CRC. 0, or -1
-// with a message set.
-int zip_unpack_entry(const ZipArchive *archive, const ZipEntry *entry, const char *name,
-                     ZipChunkFn chunk, void *user, MessageSink *sink);
+// flags, the method, the 512 MiB limit, the length and the CRC. st_ok, or
+// st_format with a message set.
+Status zip_unpack_entry(const ZipArchive *archive, const ZipEntry *entry, const char *name,
+                        ZipChunkFn chunk, void *user, MessageSink *sink);
 
 // Unpacks the named part into the XML reader with these handlers and user
-// data. 0 on success, or when an optional part is missing; -1 with a
-// message set on any failure (a required part that is missing included).
-int zip_read_part(const ZipArchive *archive, const char *name, const XmlHandlers *handlers, void *user,
-                  MessageSink *sink, bool required);
+// data. st_ok on success, or when an optional part is missing; st_format
+// with a message set on any failure (a required part that is missing
+// included).
+Status zip_read_part(const ZipArchive *archive, const char *name, const XmlHandlers *handlers, void *user,
+                     MessageSink *sink, bool required);

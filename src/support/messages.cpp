@@ -1,5 +1,6 @@
 // Message lookups, the current language, language tags and the plural rule.
 #include "support/messages.h"
+#include "support/text.h"
 
 #include <atomic>
 
@@ -235,10 +236,6 @@ bool tag_separator(char c) {
     return c == '\0' || c == '-' || c == '.' || c == '@' || c == '_';
 }
 
-char fold_ascii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 }  // namespace
 
 const char *lbl_text_in(uint32_t language, uint32_t id) {
@@ -271,8 +268,8 @@ Language lbl_lang_get() { return current_language.load(std::memory_order_relaxed
 bool lbl_lang_from_tag(const char *tag, Language *out) {
     if (!tag || tag[0] == '\0' || tag[1] == '\0') return false;
     if (!tag_separator(tag[2])) return false;
-    const char a = fold_ascii(tag[0]);
-    const char b = fold_ascii(tag[1]);
+    const char a = ascii_lower(tag[0]);
+    const char b = ascii_lower(tag[1]);
     Language found;
     if (a == 'd' && b == 'e') {
         found = lang_de;

@@ -6,10 +6,12 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+
+#include "support/support_internal.h"
 #endif
 
 namespace {
-LblFopenFn g_opener = nullptr;
+FopenFn g_opener = nullptr;
 }
 
 FILE *lbl_fopen(const char *path, const char *mode) {
@@ -17,7 +19,7 @@ FILE *lbl_fopen(const char *path, const char *mode) {
     return std::fopen(path, mode);
 }
 
-void lbl_fopen_substitute(LblFopenFn fn) { g_opener = fn; }
+void fopen_substitute(FopenFn fn) { g_opener = fn; }
 
 void lbl_prefer_huge_pages(void *p, size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)

@@ -8,10 +8,6 @@
 // goes through here, so tests can put a substitute opener in its place.
 FILE *lbl_fopen(const char *path, const char *mode);
 
-using LblFopenFn = FILE *(*)(const char *path, const char *mode);
-// Replaces the opener used by lbl_fopen; null restores fopen. For tests.
-void lbl_fopen_substitute(LblFopenFn fn);
-
 // Asks the system to back a large heap block (1 MiB or more) with huge pages
 // where it offers them on request. A block written once from front to back
 // otherwise pays a page fault for every small page, which can cost more than

@@ -55,32 +55,32 @@ void each_line(const char *text, size_t n, Fn fn) {
     }
 }
 
-bool write_all(FILE *f, const char *data, size_t n) {
-    return n == 0 || std::fwrite(data, 1, n, f) == n;
+Status write_all(FILE *f, const char *data, size_t n) {
+    return n == 0 || std::fwrite(data, 1, n, f) == n ? st_ok : st_io;
 }
 
 // Rewrites the file in place: a failure may leave it truncated.
 Status write_in_place(const char *path, const char *data, size_t n) {
     FILE *f = lbl_fopen(path, "wb");
     if (!f) return st_io;
-    bool ok = write_all(f, data, n);
+    bool ok = write_all(f, data, n) == st_ok;
     if (std::fclose(f) != 0) ok = false;
     return ok ? st_ok : st_io;
 }
 
 // The file that path finally names, following symbolic links (whose target
-// need not exist yet). False for a loop of links or an unreadable link.
-bool real_target(const char *path, std::string *out) {
+// need not exist yet). st_io for a loop of links or an unreadable link.
+Status real_target(const char *path, std::string *out) {
     std::string cur = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st;
         if (lstat(cur.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
             *out = cur;
-            return true;
+            return st_ok;
         }
         char link[4096];
         ssize_t n = readlink(cur.c_str(), link, sizeof link);
-        if (n <= 0 || static_cast<size_t>(n) >= sizeof link) return false;
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof link) return st_io;
         std::string target(link, static_cast<size_t>(n));
         if (target[0] != '/') {
             size_t slash = cur.rfind('/');
@@ -89,7 +89,7 @@ bool real_target(const char *path, std::string *out) {
         }
         cur = target;
     }
-    return false;
+    return st_io;
 }
 
 // Writes the content to a fresh file beside the real target and renames it
@@ -97,7 +97,7 @@ bool real_target(const char *path, std::string *out) {
 // st_busy when no such file can be created there.
 Status write_replacing(const char *path, const char *data, size_t n) {
     std::string target;
-    if (!real_target(path, &target)) return st_busy;
+    if (real_target(path, &target) != st_ok) return st_busy;
     // A settings file its owner made read-only stays as it is, as when it is
     // rewritten in place.
     if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) return st_io;
@@ -113,7 +113,7 @@ Status write_replacing(const char *path, const char *data, size_t n) {
     bool ok = true;
     if (stat(target.c_str(), &old) == 0 && fchmod(fileno(f), old.st_mode & 07777) != 0)
         ok = false;
-    ok = write_all(f, data, n) && ok;
+    ok = write_all(f, data, n) == st_ok && ok;
     if (std::fflush(f) != 0 || fsync(fileno(f)) != 0) ok = false;
     if (std::fclose(f) != 0) ok = false;
     if (!ok || std::rename(tmp.c_str(), target.c_str()) != 0) {

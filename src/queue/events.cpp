@@ -1,7 +1,7 @@
 // The print event log (the last 20 events, one thread only) and the problem
 // report, which writes a sample job of the rows in question and a plain
 // text report beside it, so a user can send both along.
-#include "support/events.h"
+#include "queue/events.h"
 
 #include <algorithm>
 #include <cstdarg>
