@@ -337,3 +337,81 @@ TEST(Load, WorkbookLoadsAndIsReshaped) {
     lbl_table_free(&l.table);
     std::remove(path.c_str());
 }
+
+namespace {
+
+std::string file_bytes(const std::string &path) {
+    std::string out;
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f) return out;
+    char buf[65536];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+    std::fclose(f);
+    return out;
+}
+
+// An upload is read exactly as the same bytes in a file of the same name:
+// the same status, sentence and table, refusals by name and content alike.
+TEST(LoadBytes, ReadsAnUploadAsTheSameFile) {
+    const std::string ole2("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 rest of an old workbook", 32);
+    const struct {
+        const char *name;
+        std::string bytes;
+    } cases[] = {
+        {"shop.csv", "Name,Price,Barcode\nTea,1.00,4006381333931\n\"Cake, lemon\",2.50,\n"},
+        {"laden.txt", "Name;Preis\nCr\xe8me;2,50\n"},  // Windows-1252, semicolons
+        {"shop.CSV", "Name\tPrice\nTea\t1\n"},
+        {"prices.PDF", "%PDF-1.4"},
+        {"empty.csv", ""},
+        {"header.csv", "Name,Price\n"},
+        {"book.xlsx", "Name,Price\nTea,1\n"},
+        {"old.xls", ole2},
+        {"sheet.xlsx", file_bytes(TAGMINT_TEST_DATA "/xlsx/sheetjs_stored.xlsx")},
+        {"products_export.csv", file_bytes(TAGMINT_TEST_DATA "/shopify_products.csv")},
+    };
+    for (const auto &c : cases) {
+        const Loaded from_file = load(write_file(c.name, c.bytes));
+        Loaded from_bytes{};
+        char msg[256] = "junk";
+        from_bytes.status = lbl_table_load_bytes(&from_bytes.table, c.name,
+                                                 reinterpret_cast<const uint8_t *>(c.bytes.data()), c.bytes.size(),
+                                                 msg, sizeof msg);
+        from_bytes.message = msg;
+        EXPECT_EQ(from_bytes.status, from_file.status) << c.name;
+        EXPECT_EQ(from_bytes.message, from_file.message) << c.name;
+        ASSERT_EQ(from_bytes.table.columns, from_file.table.columns) << c.name;
+        ASSERT_EQ(from_bytes.table.rows, from_file.table.rows) << c.name;
+        EXPECT_EQ(from_bytes.table.dropped_rows, from_file.table.dropped_rows) << c.name;
+        for (int32_t col = 0; col < from_file.table.columns; ++col) {
+            EXPECT_STREQ(from_bytes.table.header[col], from_file.table.header[col]) << c.name;
+            for (int32_t r = 0; r < from_file.table.rows; ++r)
+                EXPECT_STREQ(lbl_table_cell(&from_bytes.table, r, col), lbl_table_cell(&from_file.table, r, col)) << c.name;
+        }
+        lbl_table_free(&from_bytes.table);
+        Table file_table = from_file.table;
+        lbl_table_free(&file_table);
+    }
+}
+
+// An upload above 64 MiB is refused by its size before anything is
+// parsed; one byte less is parsed.
+TEST(LoadBytes, RefusesAnUploadAbove64MiB) {
+    std::string bytes(lbl_table_file_limit() + 1, 'a');
+    bytes.replace(0, 11, "Name,Price\n");
+    Table t{};
+    char msg[256];
+    EXPECT_EQ(lbl_table_load_bytes(&t, "big.csv", reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), msg,
+                                   sizeof msg),
+              st_format);
+    EXPECT_STREQ(msg, "file is larger than 64 MB");
+    EXPECT_EQ(lbl_table_load_bytes(&t, "big.csv", reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size() - 1,
+                                   msg, sizeof msg),
+              st_ok)
+        << msg;
+    EXPECT_EQ(t.rows, 1);
+    lbl_table_free(&t);
+    EXPECT_EQ(lbl_table_load_bytes(nullptr, "a.csv", nullptr, 0, msg, sizeof msg), st_invalid);
+    EXPECT_EQ(lbl_table_load_bytes(&t, nullptr, nullptr, 0, msg, sizeof msg), st_invalid);
+}
+
+}  // namespace

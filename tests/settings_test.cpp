@@ -19,6 +19,16 @@
 
 namespace {
 
+// The settings file under the home folder, by the platform's custom.
+#ifdef __APPLE__
+const char *const home_folders[] = {"/Library", "/Library/Application Support",
+                                    "/Library/Application Support/Tagmint"};
+const char home_settings[] = "/Library/Application Support/Tagmint/settings.txt";
+#else
+const char *const home_folders[] = {"/.config", "/.config/tagmint"};
+const char home_settings[] = "/.config/tagmint/settings.txt";
+#endif
+
 class Settings : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -28,6 +38,8 @@ class Settings : public ::testing::Test {
         path_ = dir_ + "/settings.txt";
         save("TAGMINT_SETTINGS");
         save("HOME");
+        save("XDG_CONFIG_HOME");
+        unsetenv("XDG_CONFIG_HOME");
     }
     void TearDown() override {
         fopen_substitute(nullptr);
@@ -73,7 +85,8 @@ TEST_F(Settings, PathFromEnvironment) {
     ASSERT_EQ(lbl_settings_path(buf, sizeof buf), 0);
     EXPECT_STREQ(buf, "/etc/x.txt");
 
-    const char *fallback = "/home/u/Library/Application Support/Tagmint/settings.txt";
+    const std::string home_default = std::string("/home/u") + home_settings;
+    const char *fallback = home_default.c_str();
     for (std::string ignored : {std::string(), std::string(1500, 'a'), std::string(1024, 'b')}) {
         setenv("TAGMINT_SETTINGS", ignored.c_str(), 1);
         ASSERT_EQ(lbl_settings_path(buf, sizeof buf), 0);
@@ -92,6 +105,37 @@ TEST_F(Settings, PathFromEnvironment) {
     EXPECT_EQ(lbl_settings_path(buf, sizeof buf), -1);
     EXPECT_EQ(lbl_settings_path(nullptr, 10), -1);
 }
+
+#ifndef __APPLE__
+// XDG_CONFIG_HOME moves the file when it is an absolute path; an empty or
+// relative one is invalid by the XDG rules and the home default applies.
+// TAGMINT_SETTINGS still wins over it.
+TEST_F(Settings, PathFollowsXdgConfigHome) {
+    char buf[2048];
+    setenv("HOME", "/home/u", 1);
+    unsetenv("TAGMINT_SETTINGS");
+    const struct {
+        const char *xdg;
+        const char *path;
+    } cases[] = {
+        {"/srv/conf", "/srv/conf/tagmint/settings.txt"},
+        {"", "/home/u/.config/tagmint/settings.txt"},
+        {"conf", "/home/u/.config/tagmint/settings.txt"},
+    };
+    for (const auto &c : cases) {
+        setenv("XDG_CONFIG_HOME", c.xdg, 1);
+        ASSERT_EQ(lbl_settings_path(buf, sizeof buf), 0) << c.xdg;
+        EXPECT_STREQ(buf, c.path) << c.xdg;
+    }
+    setenv("XDG_CONFIG_HOME", "/srv/conf", 1);
+    unsetenv("HOME");
+    ASSERT_EQ(lbl_settings_path(buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "/srv/conf/tagmint/settings.txt");
+    setenv("TAGMINT_SETTINGS", "/etc/x.txt", 1);
+    ASSERT_EQ(lbl_settings_path(buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "/etc/x.txt");
+}
+#endif
 
 TEST_F(Settings, Getenv) {
     char buf[8];
@@ -115,8 +159,7 @@ TEST_F(Settings, DefaultLocationCreatesPrivateFolders) {
     Status st = lbl_settings_set(path, "printer", "zebra-zd230");
     umask(old);
     ASSERT_EQ(st, st_ok);
-    for (const char *sub : {"/Library", "/Library/Application Support",
-                            "/Library/Application Support/Tagmint"}) {
+    for (const char *sub : home_folders) {
         struct stat s;
         ASSERT_EQ(stat((dir_ + sub).c_str(), &s), 0) << sub;
         EXPECT_TRUE(S_ISDIR(s.st_mode));

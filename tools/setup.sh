@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages listed in tools/packages.txt that are missing,
-# and the npm packages the tests use (tests/zpl, exactly as its lock file
-# pins them), so the test suite itself never needs the network.
+# and the npm packages the tests use (tests/zpl and tests/browser, exactly
+# as their lock files pin them), so the test suite itself never needs the
+# network.
 # Does nothing when everything is present.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,15 +23,25 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" < /dev/null
 fi
 
-# The independent ZPL renderer, at the version package-lock.json pins. The
+# An npm folder of the tests at the version its package-lock.json pins. The
 # lock file records the installed tree in node_modules/.package-lock.json;
 # when its pins match, there is nothing to do.
-zpl="$here/../tests/zpl"
-want=$(node -e 'console.log(require(process.argv[1]).packages["node_modules/zpl-renderer-js"].version)' \
-  "$zpl/package-lock.json")
-have=$(node -e 'try { console.log(require(process.argv[1]).version) } catch (e) { console.log("") }' \
-  "$zpl/node_modules/zpl-renderer-js/package.json")
-if [ "$want" != "$have" ]; then
-  echo "setup: npm ci in tests/zpl (zpl-renderer-js $want)"
-  (cd "$zpl" && npm ci --no-audit --no-fund --loglevel=error)
-fi
+npm_pinned() {
+  local dir="$here/../tests/$1" package="$2"
+  local want have
+  want=$(node -e 'console.log(require(process.argv[1]).packages["node_modules/" + process.argv[2]].version)' \
+    "$dir/package-lock.json" "$package")
+  have=$(node -e 'try { console.log(require(process.argv[1]).version) } catch (e) { console.log("") }' \
+    "$dir/node_modules/$package/package.json")
+  if [ "$want" != "$have" ]; then
+    echo "setup: npm ci in tests/$1 ($package $want)"
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+}
+
+# The independent ZPL renderer.
+npm_pinned zpl zpl-renderer-js
+# The browser driver of the app tests. playwright-core never downloads a
+# browser: the tests use the system Chromium (/usr/bin/chromium, from
+# packages.txt).
+PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm_pinned browser playwright-core

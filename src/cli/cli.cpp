@@ -33,7 +33,7 @@ enum OptionKind { opt_text, opt_whole, opt_decimal, opt_rows, opt_media, opt_dry
 
 // Where the usage text lists an option: not at all (the command lines
 // above show it), among the shared options or under reading the file.
-enum UsageSection { usage_none, usage_shared, usage_reading };
+enum UsageSection { usage_none, usage_shared, usage_reading, usage_app };
 
 struct OptionSpec {
     const char *name = nullptr;
@@ -151,6 +151,14 @@ const OptionSpec option_table[] = {
      .section = usage_shared, .rank = 1, .value_name = "MM",
      .help = "label length on a continuous DK roll, 10 to 300\n"
              "(default: what the layout needs)"},
+    {.name = "--port", .kind = opt_whole, .number = &CliOptions::port, .min = 0, .max = 65535,
+     .takes = "a port number from 1 to 65535, or 0 for any free port",
+     .section = usage_app, .rank = 1, .value_name = "N",
+     .help = "the port on 127.0.0.1 to serve on, 1 to 65535; none (or 0)\n"
+             "picks a free one"},
+    {.name = "--no-open", .kind = opt_flag, .number = &CliOptions::no_open,
+     .section = usage_app, .rank = 2,
+     .help = "print the address only; do not open the browser"},
 };
 
 // The usage text around the option lists: the command lines, the section
@@ -165,9 +173,10 @@ const char usage_commands[] =
     "  tagmint status   --to socket://HOST[:PORT] --proto zpl|tspl\n"
     "  tagmint check    --csv FILE\n"
     "  tagmint barcode  --sym ID VALUE [--out FILE.png]\n"
+    "  tagmint app      [--port N] [--no-open]\n"
     "  tagmint sizes | printers | layouts\n"
     "  tagmint version\n";
-const char *const usage_headings[] = {nullptr, "\nShared options\n", "\nReading the file\n"};
+const char *const usage_headings[] = {nullptr, "\nShared options\n", "\nReading the file\n", "\nThe app\n"};
 const char usage_exit_codes[] =
     "\n"
     "Exit codes: 0 ok, 2 bad arguments, 3 the data cannot make a valid label.\n"
@@ -205,7 +214,7 @@ void append_option_usage(std::string &out, const OptionSpec *const *group, size_
 
 std::string make_usage() {
     std::string out = usage_commands;
-    for (int section = usage_shared; section <= usage_reading; ++section) {
+    for (int section = usage_shared; section <= usage_app; ++section) {
         std::vector<const OptionSpec *> listed;
         for (const OptionSpec &option : option_table)
             if (option.section == section) listed.push_back(&option);
@@ -225,7 +234,7 @@ std::string make_usage() {
 // Command words, then the spellings answered before any option; the
 // suggestion for a mistyped command is picked among all of them.
 const char *const command_words[] = {"preview", "job", "print", "check", "barcode", "sizes", "printers", "layouts", "status",
-                                     "version", "--help", "--version"};
+                                     "app", "version", "--help", "--version"};
 
 bool is_space(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -560,6 +569,7 @@ int cli_main(int argc, char **argv) {
         return cmd_barcode(&opts, opts.values[0]);
     }
     if (std::strcmp(command, "status") == 0) return cmd_status(&opts);
+    if (std::strcmp(command, "app") == 0) return cmd_app(&opts);
     if (std::strcmp(command, "sizes") == 0) return list_sizes();
     if (std::strcmp(command, "printers") == 0) return list_printers();
     if (std::strcmp(command, "layouts") == 0) return list_layouts();

@@ -42,6 +42,8 @@ struct CliOptions {
     float gap_mm;                 // --gap, 0..20 mm; used when gap_given
     int32_t gap_given;            // 1 once --gap was given
     float length_mm;              // --length of a continuous roll's label, 10..300; 0 means not given
+    int32_t port;                 // --port for app, 1..65535; 0 means any free port
+    int32_t no_open;              // 1 once --no-open was given
 };
 
 // Fills opts from argv[2] onward (argv[1] is the command word), checking
@@ -81,3 +83,4 @@ int cmd_print(const CliOptions *opts);
 int cmd_check(const CliOptions *opts);
 int cmd_barcode(const CliOptions *opts, const char *value);
 int cmd_status(const CliOptions *opts);
+int cmd_app(const CliOptions *opts);

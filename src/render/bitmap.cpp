@@ -308,6 +308,23 @@ Status lbl_bitmap_write_png_scaled(const Bitmap *bm, const char *path, int32_t s
 
 Status lbl_bitmap_write_png(const Bitmap *bm, const char *path) { return lbl_bitmap_write_png_scaled(bm, path, 1); }
 
+Status lbl_grey_png(const uint8_t *pixels, int32_t width, int32_t height, uint8_t **png,
+                    size_t *length) {
+    if (!pixels || !png || !length || width < 1 || height < 1) return st_invalid;
+    *png = nullptr;
+    *length = 0;
+    if (((int64_t)width + 1) * height > INT_MAX) return out_of_memory;
+    int len = 0;
+    unsigned char *out = stbi_write_png_to_mem(pixels, (int)width, (int)width, (int)height, 1, &len);
+    if (!out || len <= 0) {
+        std::free(out);
+        return out_of_memory;
+    }
+    *png = out;
+    *length = (size_t)len;
+    return st_ok;
+}
+
 Status lbl_bitmap_write_pbm(const Bitmap *bm, const char *path) {
     if (!has_bits(bm) || !path) return st_invalid;
     FILE *f = lbl_fopen(path, "wb");

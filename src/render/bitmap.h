@@ -46,6 +46,12 @@ int32_t lbl_bitmap_ink(const Bitmap *bm);
 // 8-bit grey PNG, every dot scale x scale pixels, black ink on white.
 Status lbl_bitmap_write_png_scaled(const Bitmap *bm, const char *path, int32_t scale);
 Status lbl_bitmap_write_png(const Bitmap *bm, const char *path);
+// Encodes width x height 8-bit grey pixels (row-major, 255 = white) as a PNG
+// in memory: on st_ok *png is a heap block the caller releases with free().
+// st_invalid for null arguments or a side below 1; out_of_memory when the
+// image is too large for the encoder or memory runs out.
+Status lbl_grey_png(const uint8_t *pixels, int32_t width, int32_t height, uint8_t **png,
+                    size_t *length);
 // Raw PBM: "P4\n%d %d\n" and the bits unchanged.
 Status lbl_bitmap_write_pbm(const Bitmap *bm, const char *path);
 

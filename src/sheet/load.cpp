@@ -236,7 +236,56 @@ Status load_delimited_from_row(Table *table, const char *path, int32_t header_ro
     return st;
 }
 
+// Delimited text that was read: reshaped when it is a shop export, refused
+// when it holds no data row.
+Status keep_rows(Table *table, MessageSink *sink) {
+    if (table->rows >= 1) {
+        lbl_table_shopify_rows(table);
+        return st_ok;
+    }
+    bool named = table->columns > 1 || (table->columns == 1 && table->header[0][0] != '\0');
+    lbl_table_free(table);
+    message_sink_say(sink, named ? msg_header_no_rows : msg_file_empty);
+    return st_format;
+}
+
 }  // namespace
+
+size_t lbl_table_file_limit() { return static_cast<size_t>(input_file_limit); }
+
+Status lbl_table_load_bytes(Table *table, const char *name, const uint8_t *bytes, size_t length,
+                            char *message, size_t message_size) {
+    MessageSink sink;
+    message_sink_init(&sink, message, message_size);
+    if (!table || !name || (!bytes && length > 0)) return st_invalid;
+    std::memset(table, 0, sizeof *table);
+    const size_t name_len = std::strlen(name);
+    for (const char *ext : refused_extensions) {
+        if (ends_with_folded(name, name_len, ext)) {
+            message_sink_say(&sink, msg_file_type, ext);
+            return st_format;
+        }
+    }
+    if (length > lbl_table_file_limit()) {
+        message_sink_say(&sink, msg_file_too_large, input_file_limit_mib);
+        return st_format;
+    }
+    const bool zip = length >= 4 && bytes[0] == 'P' && bytes[1] == 'K' && (bytes[2] == 0x03 || bytes[2] == 0x05);
+    const bool ole2 = length >= 8 && std::memcmp(bytes, ole2_signature, 8) == 0;
+    if (zip || ole2) {
+        const Status st = lbl_table_load_xlsx_bytes(table, bytes, length, sink.buffer, sink.size);
+        if (st == st_ok) lbl_table_shopify_rows(table);
+        return st;
+    }
+    if (ends_with_folded(name, name_len, ".xlsx")) {
+        message_sink_say(&sink, msg_not_xlsx_zip);
+        return st_format;
+    }
+    const Status st = lbl_table_load_csv_string(table, reinterpret_cast<const char *>(bytes), length,
+                                                message, message_size);
+    if (st != st_ok) return st;
+    return keep_rows(table, &sink);
+}
 
 Status lbl_table_load_file(Table *table, const char *path, char *message, size_t message_size) {
     return lbl_table_load_file_ex(table, path, nullptr, nullptr, message, message_size);
@@ -287,12 +336,5 @@ Status lbl_table_load_file_ex(Table *table, const char *path, const ReadOptions 
                     ? load_delimited_from_row(table, path, options->header_row, &sink)
                     : lbl_table_load_csv(table, path, message, message_size);
     if (st != st_ok) return st;
-    if (table->rows >= 1) {
-        lbl_table_shopify_rows(table);
-        return st_ok;
-    }
-    bool named = table->columns > 1 || (table->columns == 1 && table->header[0][0] != '\0');
-    lbl_table_free(table);
-    message_sink_say(&sink, named ? msg_header_no_rows : msg_file_empty);
-    return st_format;
+    return keep_rows(table, &sink);
 }

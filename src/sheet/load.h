@@ -24,6 +24,16 @@ Status lbl_table_load_file(Table *table, const char *path, char *message, size_t
 Status lbl_table_load_file_ex(Table *table, const char *path, const ReadOptions *options, SheetInfo *info,
                               char *message, size_t message_size);
 
+// lbl_table_load_file for a file already in memory (an upload): `name` is
+// the file's name, used only for the refusals by extension and in no file
+// operation. The same limits and sentences as for a path: at most 64 MiB,
+// refused types by name, workbooks by their signature.
+Status lbl_table_load_bytes(Table *table, const char *name, const uint8_t *bytes, size_t length,
+                            char *message, size_t message_size);
+
+// The most bytes a file (or an upload) may have: 64 MiB.
+size_t lbl_table_file_limit();
+
 // Reshapes a shop product export (columns Handle, Title and Variant Price)
 // in place: image-only rows are dropped and counted in dropped_rows, and
 // every variant row gets its product's title with its option values, as in

@@ -276,16 +276,31 @@ Status table_fill_empty(Table *table) {
 }
 
 Status lbl_table_one_row(Table *table, const char *name, const char *price, const char *barcode) {
-    if (!table) return st_invalid;
-    Status st = table_init(table, 3, 1);
-    if (st != st_ok) return st;
     const char *head[3] = {"Name", "Price", "Barcode"};
     const char *vals[3] = {name, price, barcode};
+    return lbl_table_from_cells(table, 3, 1, head, vals);
+}
+
+Status lbl_table_from_cells(Table *table, int32_t columns, int32_t rows, const char *const *header,
+                            const char *const *cells) {
+    if (!table || !header || (!cells && rows > 0)) return st_invalid;
+    if (columns <= 0 || rows < 0) {
+        std::memset(table, 0, sizeof *table);
+        return st_range;
+    }
+    Status st = table_init(table, columns, rows);
+    if (st != st_ok) return st;
     TableText *text = text_of(table);
-    for (int i = 0; i < 3; i++) {
-        table->header[i] = table_text_copy(text, head[i], std::strlen(head[i]));
-        table->cells[i] = table_text_copy(text, vals[i] ? vals[i] : "", vals[i] ? std::strlen(vals[i]) : 0);
-        if (!table->header[i] || !table->cells[i]) {
+    auto copy = [&](const char *s) { return table_text_copy(text, s ? s : "", s ? std::strlen(s) : 0); };
+    for (int32_t c = 0; c < columns; c++) {
+        if (!(table->header[c] = copy(header[c]))) {
+            lbl_table_free(table);
+            return out_of_memory;
+        }
+    }
+    const size_t n = static_cast<size_t>(rows) * static_cast<size_t>(columns);
+    for (size_t i = 0; i < n; i++) {
+        if (!(table->cells[i] = copy(cells[i]))) {
             lbl_table_free(table);
             return out_of_memory;
         }

@@ -58,3 +58,10 @@ bool lbl_table_row_blank(const Table *table, int32_t row);
 // A table of one data row under the header "Name", "Price", "Barcode";
 // null values read as "". The record is cleared first.
 Status lbl_table_one_row(Table *table, const char *name, const char *price, const char *barcode);
+
+// A table of `rows` data rows under `columns` header texts, copied from
+// header (columns strings) and cells (rows * columns strings, row-major);
+// null strings read as "". The record is cleared first; on a failure it is
+// left empty. st_range for a negative count or no columns.
+Status lbl_table_from_cells(Table *table, int32_t columns, int32_t rows, const char *const *header,
+                            const char *const *cells);

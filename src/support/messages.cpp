@@ -2,6 +2,8 @@
 #include "support/messages.h"
 #include "support/text.h"
 
+#include <atomic>
+
 namespace {
 
 const char *const key_table[lbl_message_count] = {
@@ -259,8 +261,10 @@ const char *const key_table[lbl_message_count] = {
 
 const char *const lang_codes[3] = {"en", "de", "fr"};
 
-// Read without a lock: set it before a second thread starts.
-Language current_language = lang_en;
+// Atomic (relaxed) so that a front end may switch the language while a
+// worker thread reads a message: each reader sees the old or the new
+// language, never a torn value.
+std::atomic<Language> current_language{lang_en};
 
 bool tag_separator(char c) {
     return c == '\0' || c == '-' || c == '.' || c == '@' || c == '_';
@@ -274,7 +278,7 @@ const char *lbl_text_in(uint32_t language, uint32_t id) {
     return lbl_message_texts[language * lbl_message_count + id];
 }
 
-const char *lbl_text(uint32_t id) { return lbl_text_in(current_language, id); }
+const char *lbl_text(uint32_t id) { return lbl_text_in(current_language.load(std::memory_order_relaxed), id); }
 
 const char *lbl_status_str(uint32_t status) {
     if (status > st_unknown) status = st_unknown;
@@ -290,10 +294,10 @@ const char *lbl_lang_code(uint32_t language) {
 }
 
 void lbl_lang_set(uint32_t language) {
-    if (language <= lang_fr) current_language = static_cast<Language>(language);
+    if (language <= lang_fr) current_language.store(static_cast<Language>(language), std::memory_order_relaxed);
 }
 
-Language lbl_lang_get() { return current_language; }
+Language lbl_lang_get() { return current_language.load(std::memory_order_relaxed); }
 
 bool lbl_lang_from_tag(const char *tag, Language *out) {
     if (!tag || tag[0] == '\0' || tag[1] == '\0') return false;
@@ -324,6 +328,6 @@ Language lbl_lang_pick(const char *const *tags, int count) {
 }
 
 bool lbl_lang_plural(long n) {
-    if (current_language == lang_fr) return n >= 2 || n <= -2;
+    if (lbl_lang_get() == lang_fr) return n >= 2 || n <= -2;
     return n != 1;
 }

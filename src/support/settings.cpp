@@ -15,6 +15,13 @@
 
 namespace {
 
+// Where the settings live under the home folder, by the platform's custom.
+#ifdef __APPLE__
+const char home_settings[] = "Library/Application Support/Tagmint/settings.txt";
+#else
+const char home_settings[] = ".config/tagmint/settings.txt";
+#endif
+
 // Only this much of a settings file is ever read; the rest is ignored.
 constexpr size_t kMaxContent = 16383;
 
@@ -150,9 +157,14 @@ int lbl_settings_path(char *buf, size_t size) {
     int n;
     if (lbl_getenv("TAGMINT_SETTINGS", value, 1024) == 0) {
         n = std::snprintf(buf, size, "%s", value);
+#ifndef __APPLE__
+    } else if (lbl_getenv("XDG_CONFIG_HOME", value, sizeof value) == 0 && value[0] == '/') {
+        // The XDG base directories: a relative XDG_CONFIG_HOME is invalid
+        // and ignored.
+        n = std::snprintf(buf, size, "%s/tagmint/settings.txt", value);
+#endif
     } else if (lbl_getenv("HOME", value, sizeof value) == 0) {
-        n = std::snprintf(buf, size, "%s/Library/Application Support/Tagmint/settings.txt",
-                          value);
+        n = std::snprintf(buf, size, "%s/%s", value, home_settings);
     } else {
         buf[0] = '\0';
         return -1;

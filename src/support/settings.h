@@ -6,7 +6,10 @@
 #include "support/messages.h"
 
 // Path of the settings file: TAGMINT_SETTINGS when set, not empty and at most
-// 1023 bytes, else "$HOME/Library/Application Support/Tagmint/settings.txt".
+// 1023 bytes; else on macOS
+// "$HOME/Library/Application Support/Tagmint/settings.txt", elsewhere
+// "$XDG_CONFIG_HOME/tagmint/settings.txt" when XDG_CONFIG_HOME is an
+// absolute path, else "$HOME/.config/tagmint/settings.txt".
 // 0 and the path in buf; -1 when there is no location or it does not fit.
 int lbl_settings_path(char *buf, size_t size);
 
