@@ -529,6 +529,11 @@ void Session::start_check() {
         // and every request, go first.
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
 #endif
+        // Nothing open: nothing to check.
+        if (!s->doc) {
+            if (!check->abandoned) check->finished.store(true, std::memory_order_release);
+            return;
+        }
         const Table *table = &s->doc->table;
         const int32_t qty = s->quantity_header.empty() ? -1 : lbl_table_column(table, s->quantity_header.c_str());
         for (int32_t r = 0; r < rows && !check->abandoned; ++r) {
