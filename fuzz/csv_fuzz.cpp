@@ -23,11 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 if (!t.cells[static_cast<size_t>(r) * static_cast<size_t>(t.columns) + static_cast<size_t>(c)])
                     std::abort();
         // Long-row records: rows of the table, ascending, longer than the
-        // header; none recorded means none allocated.
+        // header or holding a NUL byte in a column of the table; none
+        // recorded means none allocated.
         if ((t.long_row_count > 0) != (t.long_rows != nullptr)) std::abort();
         for (int32_t i = 0; i < t.long_row_count; i++) {
             const TableLongRow &l = t.long_rows[i];
-            if (l.row < 0 || l.row >= t.rows || l.fields <= t.columns) std::abort();
+            if (l.row < 0 || l.row >= t.rows || (l.fields != 0 && l.fields <= t.columns)) std::abort();
+            if (l.nul_column < -1 || l.nul_column >= t.columns || (l.fields == 0 && l.nul_column < 0)) std::abort();
+            if (l.nul_column >= 0 && std::memchr(bytes, 0, size) == nullptr) std::abort();
             if (i > 0 && l.row <= t.long_rows[i - 1].row) std::abort();
             if (lbl_table_row_prints(&t, l.row, nullptr, 0) || lbl_table_row_blank(&t, l.row)) std::abort();
         }

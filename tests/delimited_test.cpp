@@ -372,6 +372,50 @@ TEST(Delimited, ShopifyFixtureMatchesPythonsCsvReader) {
 // A row longer than the header keeps only the header's width; when the
 // fields it loses hold text the table records the row and its field count,
 // since that nearly always means a delimiter inside an unquoted value.
+// A NUL byte in a value is recorded with its row and column wherever it
+// stands: unquoted, quoted, in the first field, past the header's width, on
+// the last line; the header row is not a data row.
+TEST(Delimited, ValuesHoldingANulByteAreRecorded) {
+    using namespace std::string_literals;
+    const std::string text = "Name,Pri\0ce,Code\n"s +
+                             "Tea,1\0" "9.99,T\n"s +          // 0: price cut at the NUL
+                             "\"Cup\0 large\",2.50,C\n"s +   // 1: quoted
+                             "Mug,3.00,M\n"s +                 // 2: none
+                             "Jar,1,J,\0x\n"s +               // 3: past the header's width
+                             "Pot,1\0,P\0\n"s +                // 4: two: the first is named
+                             "\0\n"s +                         // 5: a line of one NUL is no blank row
+                             "Bag,1,B\0"s;                     // 6: the last byte
+    Table t{};
+    ASSERT_EQ(lbl_table_load_csv_string(&t, text.data(), text.size(), nullptr, 0), st_ok);
+    ASSERT_EQ(t.rows, 7);
+    EXPECT_STREQ(lbl_table_cell(&t, 0, 1), "1");
+    const struct {
+        int32_t row, fields, nul_column;
+    } expected[] = {{0, 0, 1}, {1, 0, 0}, {3, 4, -1}, {4, 0, 1}, {5, 0, 0}, {6, 0, 2}};
+    ASSERT_EQ(t.long_row_count, 6);
+    for (int32_t i = 0; i < 6; i++) {
+        EXPECT_EQ(t.long_rows[i].row, expected[i].row) << i;
+        EXPECT_EQ(t.long_rows[i].fields, expected[i].fields) << i;
+        EXPECT_EQ(t.long_rows[i].nul_column, expected[i].nul_column) << i;
+        EXPECT_FALSE(lbl_table_row_prints(&t, expected[i].row, nullptr, 0)) << i;
+        EXPECT_FALSE(lbl_table_row_blank(&t, expected[i].row)) << i;
+    }
+    EXPECT_TRUE(lbl_table_row_prints(&t, 2, nullptr, 0));
+    char why[200];
+    lbl_table_row_prints(&t, 0, why, sizeof why);
+    EXPECT_STREQ(why, "the Pri column holds a NUL byte");  // the header as the table holds it
+    lbl_table_row_prints(&t, 1, why, sizeof why);
+    EXPECT_STREQ(why, "the Name column holds a NUL byte");
+    lbl_table_free(&t);
+
+    // Windows-1252 text keeps the record through its conversion.
+    const std::string latin = "Name,Price\nCaf\xE9,1\0" "9.99\n"s;
+    ASSERT_EQ(lbl_table_load_csv_string(&t, latin.data(), latin.size(), nullptr, 0), st_ok);
+    ASSERT_EQ(t.long_row_count, 1);
+    EXPECT_EQ(t.long_rows[0].nul_column, 1);
+    lbl_table_free(&t);
+}
+
 TEST(Delimited, RowsThatLoseTextPastTheHeaderAreRecorded) {
     const std::string text =
         "Name,Price,Barcode\r\n"
@@ -390,6 +434,7 @@ TEST(Delimited, RowsThatLoseTextPastTheHeaderAreRecorded) {
     EXPECT_EQ(t.long_rows[0].fields, 4);
     EXPECT_EQ(t.long_rows[1].row, 4);
     EXPECT_EQ(t.long_rows[1].fields, 6);
+    EXPECT_EQ(t.long_rows[1].nul_column, -1);
     char why[400] = "junk";
     const bool prints[] = {true, false, true, true, false, true};
     for (int32_t r = 0; r < 6; r++) {

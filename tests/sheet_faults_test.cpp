@@ -173,6 +173,41 @@ TEST(SheetFaults, RowsThatLoseTextPastTheHeaderAreRefused) {
     EXPECT_EQ(tagmint({"preview", "--csv", csv, "--row", "0", "--out", temp_path("lamp.png")}).status, 0);
 }
 
+// A NUL byte inside a value would end the cell's text there ("1\09.99" read
+// as the price 1): the row is refused naming the column, in check, job,
+// print and preview, and the other rows print.
+TEST(SheetFaults, ValuesHoldingANulByteAreRefused) {
+    const std::string csv = fixture("nul_bytes.csv");
+    RunResult r = tagmint({"check", "--csv", csv});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(has(r.out, "  row 1: the Price column holds a NUL byte\n"
+                           "  row 2: the Name column holds a NUL byte\n"
+                           "2 of 3 rows cannot print as laid out\n"))
+        << r.out;
+
+    const std::string out = temp_path("nul.bin");
+    for (const char *proto : {"zpl", "tspl", "brother-ql"}) {
+        r = tagmint({"job", "--csv", csv, "--proto", proto, "--out", out});
+        EXPECT_EQ(r.status, 3) << proto;
+        EXPECT_EQ(r.err, std::string("tagmint: ") + proto + ": row 2: the Price column holds a NUL byte\n");
+    }
+    r = tagmint({"print", "--csv", csv, "--rows", "2:1", "--dry-run", out});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "tagmint: zpl: row 3: the Name column holds a NUL byte\n");
+    for (const char *row : {"1", "2"}) {
+        r = tagmint({"preview", "--csv", csv, "--row", row, "--out", temp_path("nul.png")});
+        EXPECT_EQ(r.status, 3) << row;
+        EXPECT_TRUE(has(r.err, "tagmint: cannot render this row: the ")) << r.err;
+        EXPECT_TRUE(has(r.err, " column holds a NUL byte\n")) << r.err;
+    }
+
+    // The row without one prints as ever.
+    r = tagmint({"job", "--csv", csv, "--rows", "0:1", "--out", out});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(has(read_file(out), "^FD9.99^FS"));
+    EXPECT_EQ(tagmint({"preview", "--csv", csv, "--row", "0", "--out", temp_path("lamp.png")}).status, 0);
+}
+
 // Blank rows make no label in any protocol or layout: the job is exactly the
 // job of the same file without them, with a note that counts them.
 TEST(SheetFaults, BlankRowsAreSkippedWithANote) {

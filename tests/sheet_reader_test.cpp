@@ -114,6 +114,38 @@ TEST(SheetReader, FixedAndZeroPadded) {
     EXPECT_EQ(fmt("1.5", z5), "1.5");
 }
 
+// A fixed-decimals format rounds the value's decimal text of at most 15
+// significant digits (what a spreadsheet shows and exports), halves away from
+// zero, not the binary value: the stored texts are those Excel (17 digits)
+// and xlsxwriter (shortest round trip) write for the formulas.
+TEST(SheetReader, FixedRoundsTheShownDigits) {
+    struct Case {
+        const char *stored;
+        int decimals;
+        const char *shown;
+    } cases[] = {
+        {"12.494999999999999", 2, "12.50"},   // =10.50*1.19 as Excel stores it
+        {"12.495", 2, "12.50"},               // the same double, shortest form
+        {"5.3549999999999995", 2, "5.36"},    // =4.50*1.19
+        {"2.9749999999999996", 2, "2.98"},    // =2.50*1.19
+        {"3.4499999999999997", 1, "3.5"},     // =1.15*3: 3.45 to one decimal
+        {"1.005", 2, "1.01"},
+        {"0.125", 2, "0.13"},                 // an exact binary half
+        {"-2.675", 2, "-2.68"},
+        {"-5.3549999999999995", 2, "-5.36"},
+        {"9.995", 2, "10.00"},                // the carry reaches the integer
+        {"-0.001", 2, "-0.00"},
+        {"0.0049999999999999", 2, "0.00"},    // 14 digits: below the half
+        {"1.23456789012345E-3", 4, "0.0012"},
+        {"12345678.125", 2, "12345678.13"},
+        {"1.0005", 3, "1.001"},
+        {"2.34", 2, "2.34"},                  // fewer decimals: padded as before
+        {"7", 3, "7.000"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(fmt(c.stored, nf_class(nf_fixed, static_cast<uint8_t>(c.decimals))), c.shown) << c.stored;
+}
+
 TEST(SheetReader, DatesAndTimes) {
     const NumberFormatClass d = nf_class(nf_date), t = nf_class(nf_time);
     struct Case {

@@ -414,4 +414,57 @@ TEST(ShopNumbers, AsShownMatchesCalc) {
     }
 }
 
+// Prices computed by formulas (=B*C) whose stored value lies a hair below the
+// half it shows: 10.50 * 1.19 is stored as 12.495 by Calc and xlsxwriter and
+// as 12.494999999999999 by Excel, 4.50 * 1.19 as 5.355 by Calc and
+// 5.3549999999999995 by xlsxwriter. Both workbooks must print what Calc shows
+// for its own result of the same formulas, with and without --as-shown: the
+// fixed-decimals rule and the format both round the 15-digit decimal text,
+// halves away from zero.
+TEST(ShopNumbers, FormulaPricesRoundAsCalcShows) {
+    Table shown{};
+    char msg[256];
+    ASSERT_EQ(lbl_table_load_file(&shown, (shop + "prices_calc.en.csv").c_str(), msg, sizeof msg), st_ok) << msg;
+    ASSERT_EQ(shown.rows, 15);
+    // The rows the complaint was about, as a person reads them in Calc.
+    EXPECT_STREQ(lbl_table_cell(&shown, 0, 3), "12.50");
+    EXPECT_STREQ(lbl_table_cell(&shown, 1, 3), "5.36");
+    EXPECT_STREQ(lbl_table_cell(&shown, 2, 3), "2.98");
+    for (const char *book : {"prices_calc.xlsx", "prices_xlsxwriter.xlsx"}) {
+        Loaded plain(shop + book);
+        Loaded as_shown(shop + book, ReadOptions{nullptr, 0, 0, 1});
+        ASSERT_EQ(plain.status, st_ok) << plain.message;
+        ASSERT_EQ(as_shown.status, st_ok) << as_shown.message;
+        ASSERT_EQ(plain.table.rows, shown.rows) << book;
+        for (int32_t r = 0; r < shown.rows; ++r) {
+            EXPECT_EQ(plain.cell(r, 3), lbl_table_cell(&shown, r, 3)) << book << ": " << plain.cell(r, 0);
+            EXPECT_EQ(as_shown.cell(r, 3), lbl_table_cell(&shown, r, 3)) << book << ": " << plain.cell(r, 0);
+            EXPECT_EQ(as_shown.cell(r, 4), lbl_table_cell(&shown, r, 4)) << book << ": " << plain.cell(r, 0);
+        }
+    }
+    lbl_table_free(&shown);
+}
+
+// The printed label carries the shown price: the job's ZPL field and check's
+// verdict agree with Calc on the first row (12.50, not 12.49).
+TEST(ShopNumbers, FormulaPriceReachesTheJob) {
+    const std::string out = testing::TempDir() + "shop_files_price_" + std::to_string(getpid()) + ".zpl";
+    for (const char *book : {"prices_calc.xlsx", "prices_xlsxwriter.xlsx"}) {
+        for (const bool as_shown : {false, true}) {
+            std::vector<std::string> args = {"job", "--csv", shop + book, "--price-column", "Price", "--rows", "0:3",
+                                             "--proto", "zpl", "--out", out};
+            if (as_shown) args.push_back("--as-shown");
+            RunResult r = tagmint(args);
+            ASSERT_EQ(r.status, 0) << book << r.err;
+            std::ifstream in(out, std::ios::binary);
+            const std::string zpl((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (const char *price : {"^FD12.50^FS", "^FD5.36^FS", "^FD2.98^FS"})
+                EXPECT_NE(zpl.find(price), std::string::npos) << book << " " << price << "\n" << zpl;
+            for (const char *price : {"12.49", "5.35", "2.97"})
+                EXPECT_EQ(zpl.find(price), std::string::npos) << book << " " << price;
+        }
+    }
+    std::remove(out.c_str());
+}
+
 } // namespace

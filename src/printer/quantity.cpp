@@ -1,7 +1,7 @@
 // Label counts: how many copies a row prints (from its quantity cell, else
 // the job's copies option; none for a blank row), how many labels a range of
 // rows prints in all, and how many of its rows are blank. A quantity that is
-// not a whole number, is negative or is too large is refused with a sentence
+// not a whole number ("2.0" and "2,0" are: 2), is negative or is too large is refused with a sentence
 // naming the row and the cell's text.
 #include "printer/quantity.h"
 
@@ -30,7 +30,19 @@ bool is_blank(const char *s) {
 
 enum class Quantity { whole, not_whole, not_number };
 
-// Reads the kept text of a quantity cell: an optional "-", then digits only.
+// True when s[0..n) is a decimal mark followed by zeros that make a whole
+// number of the digits before it: "2.0", "2,00" (a spreadsheet cell shown
+// with decimals). Exactly three zeros read as a thousands group ("1,000",
+// "1.000"), which is no whole number of the digits before it.
+bool zero_decimals(const char *s, size_t n) {
+    if (n < 2 || (s[0] != ',' && s[0] != '.')) return false;
+    for (size_t i = 1; i < n; ++i)
+        if (s[i] != '0') return false;
+    return n - 1 != 3;
+}
+
+// Reads the kept text of a quantity cell: an optional "-", then digits,
+// then at most a decimal mark with zeros only.
 Quantity read_quantity(const char *s, size_t n, bool *negative, int64_t *value) {
     size_t i = 0;
     *negative = false;
@@ -46,7 +58,7 @@ Quantity read_quantity(const char *s, size_t n, bool *negative, int64_t *value) 
         if (c >= '0' && c <= '9') {
             if (*value <= stop_counting) *value = *value * 10 + (c - '0');
         } else if (c == ',' || c == '.') {
-            return Quantity::not_whole;
+            return zero_decimals(s + i, n - i) ? Quantity::whole : Quantity::not_whole;
         } else {
             return Quantity::not_number;
         }

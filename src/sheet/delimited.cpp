@@ -94,6 +94,8 @@ struct Splitter {
     StringList cells;  // data rows, padded or cut to the header's width
     size_t data_rows = 0;
     bool last_row_blank = false;  // the last row read was one empty field
+    bool has_nul = false;         // the text holds a NUL byte somewhere
+    size_t nul_column = SIZE_MAX; // the first field of the current row holding one
     size_t max_cells = 0;
     // Data rows whose fields past the header's width held text; only rows
     // longer than the header are looked at, so a file that fits its header
@@ -172,8 +174,10 @@ struct Splitter {
         return false;
     }
 
-    // Records the current row (data row data_rows) as a long row.
-    bool note_long_row() {
+    // Records the current row (data row data_rows) as a long row (fields
+    // past the header's width held text) or one with a NUL byte in the
+    // value of column nul (-1 for none).
+    bool note_long_row(bool long_row, int32_t nul) {
         if (long_count == long_capacity) {
             const size_t cap = long_capacity ? long_capacity * 2 : 8;
             void *grown = std::realloc(long_rows, cap * sizeof *long_rows);
@@ -182,11 +186,14 @@ struct Splitter {
             long_capacity = cap;
         }
         const size_t fields = row.count < INT32_MAX ? row.count : INT32_MAX;
-        long_rows[long_count++] = TableLongRow{static_cast<int32_t>(data_rows), static_cast<int32_t>(fields)};
+        long_rows[long_count++] =
+            TableLongRow{static_cast<int32_t>(data_rows), long_row ? static_cast<int32_t>(fields) : 0, nul};
         return true;
     }
 
     Outcome end_row() {
+        const size_t nul = nul_column;
+        nul_column = SIZE_MAX;
         if (!have_header) {
             header = row;
             row = StringList{};
@@ -195,13 +202,16 @@ struct Splitter {
         }
         size_t columns = header.count;
         if (data_rows + 1 > max_cells / columns) return Outcome::too_many_cells;
-        last_row_blank = row.count == 1 && row.items[0][0] == '\0';
+        last_row_blank = row.count == 1 && row.items[0][0] == '\0' && nul == SIZE_MAX;
         size_t keep = row.count < columns ? row.count : columns;
         for (size_t i = 0; i < keep; i++) {
             if (list_push(&cells, row.items[i], 64) != st_ok) return Outcome::out_of_memory;
         }
-        // Fields past the header's width stay unused in the text blocks.
-        if (row.count > columns && surplus_holds_text(columns) && !note_long_row()) return Outcome::out_of_memory;
+        // Fields past the header's width stay unused in the text blocks; a
+        // NUL byte in one of them is text there.
+        const bool long_row = row.count > columns && (surplus_holds_text(columns) || (nul != SIZE_MAX && nul >= columns));
+        const int32_t nul_kept = nul < columns ? static_cast<int32_t>(nul) : -1;
+        if ((long_row || nul_kept >= 0) && !note_long_row(long_row, nul_kept)) return Outcome::out_of_memory;
         row.count = 0;
         for (size_t i = keep; i < columns; i++) {
             char *e = empty_string();
@@ -213,7 +223,9 @@ struct Splitter {
 
     Outcome split() {
         for (;;) {
+            const size_t from = pos;
             char *field = (pos < n && p[pos] == '"') ? quoted_field() : unquoted_field();
+            if (has_nul && nul_column == SIZE_MAX && std::memchr(p + from, 0, pos - from)) nul_column = row.count;
             if (!field || list_push(&row, field, 64) != st_ok) return Outcome::out_of_memory;
             if (pos >= n) return end_row();
             unsigned char c = p[pos];
@@ -337,6 +349,7 @@ Status parse_csv(Table *table, const char *bytes, size_t length, char *message, 
     sp.delim = static_cast<unsigned char>(detect_delimiter(sp.p + sp.pos, length - sp.pos));
     std::memset(sp.stop, 0, sizeof sp.stop);
     sp.stop[0x0A] = sp.stop[0x0D] = sp.stop[sp.delim] = true;
+    sp.has_nul = std::memchr(sp.p, 0, length) != nullptr;
 
     Outcome o = sp.split();
     if (o == Outcome::out_of_memory) {

@@ -111,7 +111,7 @@ void lbl_table_shopify_rows(Table *table) {
     char *product_title = nullptr;
     char *product_handle = nullptr;
     int32_t kept = 0;
-    // Long-row records follow their rows: renumbered as rows move up, gone
+    // Long-row (and NUL byte) records follow their rows: renumbered as rows move up, gone
     // with a dropped row.
     int32_t long_next = 0, long_kept = 0;
     for (int32_t r = 0; r < table->rows; r++) {
@@ -141,7 +141,11 @@ void lbl_table_shopify_rows(Table *table) {
             table->dropped_rows++;
             continue;
         }
-        if (long_row) table->long_rows[long_kept++] = TableLongRow{kept, long_row->fields};
+        if (long_row) {
+            TableLongRow moved = *long_row;
+            moved.row = kept;
+            table->long_rows[long_kept++] = moved;
+        }
         if ((titled || belongs) && product_title) {
             const char *values[3];
             for (int i = 0; i < 3; i++) {

@@ -175,6 +175,56 @@ static size_t put_date(char *out, size_t out_size, int64_t year, unsigned month,
     return put_text(out, out_size, text, (size_t)(o - text));
 }
 
+// Rounds the plain decimal text of a non-negative number to `places`
+// decimals, half away from zero; integer and fraction digits come back
+// separately.
+static void round_decimal(const char *text, int places, char *whole, size_t whole_size, char *fraction) {
+    const char *point = std::strchr(text, '.');
+    size_t int_len = point ? (size_t)(point - text) : std::strlen(text);
+    const char *frac = point ? point + 1 : "";
+    char digits[448];
+    size_t n = 0;
+    digits[n++] = '0';  // room for a carry
+    for (size_t i = 0; i < int_len && n < 400; i++) digits[n++] = text[i];
+    size_t frac_len = std::strlen(frac);
+    for (int i = 0; i < places; i++) digits[n++] = (size_t)i < frac_len ? frac[i] : '0';
+    if ((size_t)places < frac_len && frac[places] >= '5') {
+        size_t i = n;
+        while (i-- > 0) {
+            if (digits[i] == '9') {
+                digits[i] = '0';
+            } else {
+                digits[i]++;
+                break;
+            }
+        }
+    }
+    size_t whole_end = n - (size_t)places;
+    size_t first = 0;
+    while (first + 1 < whole_end && digits[first] == '0') first++;
+    size_t k = 0;
+    for (size_t i = first; i < whole_end && k + 1 < whole_size; i++) whole[k++] = digits[i];
+    whole[k] = '\0';
+    for (int i = 0; i < places; i++) fraction[i] = digits[whole_end + (size_t)i];
+    fraction[places] = '\0';
+}
+
+// Rounds the number text in out (an optional "-", digits, at most one
+// point) to `places` decimals, half away from zero, in place.
+static size_t round_fixed(char *out, size_t len, int places, size_t out_size) {
+    const bool negative = len > 0 && out[0] == '-';
+    char digits[448];
+    size_t n = len - (negative ? 1 : 0);
+    if (n >= sizeof digits) n = sizeof digits - 1;
+    std::memcpy(digits, out + (negative ? 1 : 0), n);
+    digits[n] = '\0';
+    char whole[400], fraction[32];
+    round_decimal(digits, places, whole, sizeof whole, fraction);
+    const int written = std::snprintf(out, out_size, "%s%s.%s", negative ? "-" : "", whole, fraction);
+    if (written < 0) return 0;
+    return (size_t)written < out_size ? (size_t)written : out_size - 1;
+}
+
 size_t format_number(const char *value, size_t n, NumberFormatClass cls, bool date1904, char *out,
                      size_t out_size) {
     while (n > 0 && value[0] == ' ') value++, n--;
@@ -289,16 +339,11 @@ size_t format_number(const char *value, size_t n, NumberFormatClass cls, bool da
                     out[len] = '\0';
                 }
             } else {
-                // "%.*f" with the format's decimals.
-                std::to_chars_result r =
-                    std::to_chars(out, out + out_size - 1, number(), std::chars_format::fixed, (int)parameter);
-                if (r.ec == std::errc()) {
-                    len = (size_t)(r.ptr - out);
-                    out[len] = '\0';
-                } else {
-                    len = (size_t)std::snprintf(out, out_size, "%.*f", (int)parameter, v);
-                    if (len >= out_size) len = out_size - 1;
-                }
+                // Rounded at the format's decimals from the decimal text
+                // (at most 15 significant digits, as a spreadsheet shows
+                // and exports the value), half away from zero: 12.495
+                // stored as 12.494999999999999 shows as 12.50.
+                len = round_fixed(out, len, parameter, out_size);
             }
         }
     } else if (kind == nf_zero_padded && parameter >= 1 && len < parameter) {
@@ -440,40 +485,6 @@ bool read_layout(const char *b, const char *e, Layout *l) {
     l->scale += pending_commas;
     l->frac[l->frac_places] = '\0';
     return true;
-}
-
-// Rounds the plain decimal text of a non-negative number to `places`
-// decimals, half away from zero; integer and fraction digits come back
-// separately.
-void round_decimal(const char *text, int places, char *whole, size_t whole_size, char *fraction) {
-    const char *point = std::strchr(text, '.');
-    size_t int_len = point ? (size_t)(point - text) : std::strlen(text);
-    const char *frac = point ? point + 1 : "";
-    char digits[448];
-    size_t n = 0;
-    digits[n++] = '0';  // room for a carry
-    for (size_t i = 0; i < int_len && n < 400; i++) digits[n++] = text[i];
-    size_t frac_len = std::strlen(frac);
-    for (int i = 0; i < places; i++) digits[n++] = (size_t)i < frac_len ? frac[i] : '0';
-    if ((size_t)places < frac_len && frac[places] >= '5') {
-        size_t i = n;
-        while (i-- > 0) {
-            if (digits[i] == '9') {
-                digits[i] = '0';
-            } else {
-                digits[i]++;
-                break;
-            }
-        }
-    }
-    size_t whole_end = n - (size_t)places;
-    size_t first = 0;
-    while (first + 1 < whole_end && digits[first] == '0') first++;
-    size_t k = 0;
-    for (size_t i = first; i < whole_end && k + 1 < whole_size; i++) whole[k++] = digits[i];
-    whole[k] = '\0';
-    for (int i = 0; i < places; i++) fraction[i] = digits[whole_end + (size_t)i];
-    fraction[places] = '\0';
 }
 
 struct Out {

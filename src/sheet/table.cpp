@@ -211,7 +211,14 @@ bool lbl_table_row_prints(const Table *table, int32_t row, char *why, size_t why
     if (!table || row < 0 || row >= table->rows) return true;
     const TableLongRow *r = long_row(table, row);
     if (!r) return true;
-    if (why && why_size > 0) std::snprintf(why, why_size, lbl_text(msg_row_fields), table->columns, r->fields);
+    if (why && why_size > 0) {
+        if (r->fields > 0) {
+            std::snprintf(why, why_size, lbl_text(msg_row_fields), table->columns, r->fields);
+        } else {
+            const bool named = r->nul_column >= 0 && r->nul_column < table->columns && table->header;
+            std::snprintf(why, why_size, lbl_text(msg_row_nul), named ? table->header[r->nul_column] : "");
+        }
+    }
     return false;
 }
 

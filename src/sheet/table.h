@@ -10,12 +10,14 @@
 
 #include "support/messages.h"
 
-// A data row of delimited text that had more fields than the header, and
-// text in at least one of the fields past the header's width (which the
-// table does not hold).
+// A data row of delimited text whose values the table cannot hold as the
+// file has them: more fields than the header with text in at least one of
+// the fields past the header's width, or a value holding a NUL byte (which
+// would end the cell's text there).
 struct TableLongRow {
-    int32_t row;     // data row, from 0
-    int32_t fields;  // fields the row had in the file
+    int32_t row;         // data row, from 0
+    int32_t fields;      // fields the row had in the file when past the header's width with text, else 0
+    int32_t nul_column;  // the first column whose value holds a NUL byte, else -1
 };
 
 struct Table {
@@ -25,7 +27,7 @@ struct Table {
     char **cells;          // rows * columns strings, row-major; null when rows is 0
     int32_t dropped_rows;  // rows removed by the shop-export clean-up
     int32_t long_row_count;   // entries of long_rows
-    TableLongRow *long_rows;  // ascending by row; null when no row lost text
+    TableLongRow *long_rows;  // ascending by row; null when no row lost text or held a NUL byte
 };
 
 // Frees every string, the text blocks and both arrays, then zeroes the
@@ -45,7 +47,8 @@ int32_t lbl_table_column(const Table *table, const char *name);
 
 // True when the data row can be trusted to print as the file meant it: false
 // for a row of delimited text whose fields past the header's width held text
-// (most often a delimiter inside an unquoted value), with the reason written
+// (most often a delimiter inside an unquoted value) or whose value held a NUL
+// byte, with the reason written
 // into why (cut to size, "" for a row that prints). Rows outside the table
 // are not refused.
 bool lbl_table_row_prints(const Table *table, int32_t row, char *why, size_t why_size);

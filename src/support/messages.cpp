@@ -257,6 +257,7 @@ const char *const key_table[lbl_message_count] = {
     "bc_2d_too_big",
     "layout_too_small",
     "layout_texts_too_big",
+    "row_nul",
 };
 
 const char *const lang_codes[3] = {"en", "de", "fr"};
