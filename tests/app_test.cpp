@@ -250,6 +250,40 @@ TEST_F(AppServer, UploadLimitsAndRefusals) {
     EXPECT_NE(ok.find("\"rows\":1"), std::string::npos);
 }
 
+// The app reads real files as the commands do: formula prices as the
+// spreadsheet shows them, a quantity written with decimals, and a NUL byte
+// inside a CSV value refused naming the column.
+TEST_F(AppServer, RowsOfRealFilesAsTheCommandsSeeThem) {
+    auto open = [&](const std::string &name, const std::string &body) {
+        const std::string answer = raw_http(
+            app_.port(), request("POST", "/api/open?name=" + name, host_,
+                                 with_cookie() + "Content-Length: " + std::to_string(body.size()) + "\r\n") +
+                             body);
+        EXPECT_EQ(status_of(answer), 200) << name << answer;
+    };
+    auto file = [](const std::string &path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    auto rows = [&]() { return raw_http(app_.port(), request("GET", "/api/rows?first=0&count=20", host_, with_cookie())); };
+
+    open("prices.xlsx", file(TAGMINT_TEST_DATA "/xlsx/shop/prices_xlsxwriter.xlsx"));
+    std::string answer = rows();
+    for (const char *price : {"\"price\":\"12.50\"", "\"price\":\"5.36\"", "\"price\":\"2.98\""})
+        EXPECT_NE(answer.find(price), std::string::npos) << price << answer;
+
+    open("nul.csv", file(TAGMINT_TEST_DATA "/sheet_faults/nul_bytes.csv"));
+    answer = rows();
+    EXPECT_NE(answer.find("\"copies\":-1,\"why\":\"the Price column holds a NUL byte\""), std::string::npos) << answer;
+    EXPECT_NE(answer.find("\"copies\":-1,\"why\":\"the Name column holds a NUL byte\""), std::string::npos) << answer;
+
+    open("counts.csv", "Name;Price;Qty\nTea;1,00;2,0\nMug;2,00;2.5\n");
+    ASSERT_EQ(status_of(raw_http(app_.port(), request("POST", "/api/choose?key=quantity&value=2", host_, with_cookie()))), 200);
+    answer = rows();
+    EXPECT_NE(answer.find("\"copies\":2,\"why\":\"\""), std::string::npos) << answer;
+    EXPECT_NE(answer.find("quantity \\\"2.5\\\" is not a whole number"), std::string::npos) << answer;
+}
+
 // Wrong values get a refusal, not a crash or a silent change.
 TEST_F(AppServer, RefusesUnknownChoices) {
     const std::string cookie = with_cookie();
