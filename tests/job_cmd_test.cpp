@@ -124,7 +124,7 @@ TEST(JobCommand, RefusalsLeaveNoJobFile) {
         const char *cell;
         const char *err;
     } cells[] = {
-        {"2.0", "tagmint: data row 2: quantity \"2.0\" is not a whole number\n"},
+        {"2.5", "tagmint: data row 2: quantity \"2.5\" is not a whole number\n"},
         {"1,5", "tagmint: data row 2: quantity \"1,5\" is not a whole number\n"},
         {"+3", "tagmint: data row 2: quantity \"+3\" is not a number\n"},
         {"three", "tagmint: data row 2: quantity \"three\" is not a number\n"},
@@ -141,6 +141,13 @@ TEST(JobCommand, RefusalsLeaveNoJobFile) {
         EXPECT_EQ(r.status, 3) << c.cell;
         EXPECT_EQ(r.err, c.err);
         EXPECT_FALSE(exists(out)) << c.cell;
+    }
+    // A whole number written with decimals counts: 1 + 2 + 2 labels.
+    {
+        const std::string csv = products("qty", 3, {"1", "2.0", "2,00"});
+        const RunResult r = tagmint({"job", "--csv", csv, "--quantity-column", "Qty", "--out", out});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(r.out.find("zpl job: 5 labels, ") == 0) << r.out;
     }
     // 10 rows of 500 make exactly the limit.
     std::string ten = "Name,Price,Barcode,Qty\n";
