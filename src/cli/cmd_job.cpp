@@ -177,6 +177,13 @@ int run(const CliOptions *opts, Command command) {
     if (opts->rows_given) {
         first = opts->rows_first;
         count = opts->rows_count;
+        // Before anything is written or opened: a range past the end makes
+        // no label.
+        if (lbl_job_range_verdict(&table, first, count, msg, sizeof msg) != st_ok) {
+            std::fprintf(stderr, "tagmint: %s\n", msg);
+            exit_status = 2;
+            goto done;
+        }
     }
     fill_job_options(opts, &jo, &table);
 
