@@ -126,6 +126,8 @@ int send_direct(const CliOptions *opts, Protocol proto, int32_t labels, const ui
             std::fprintf(stderr, "tagmint: print failed: the printer reports: %s; %s\n", words,
                          advice);
             return 2;
+        } else if (lbl_status_note(&addr, &status, msg, sizeof msg)) {
+            std::fprintf(stderr, "note: %s; sending anyway\n", msg);
         }
     }
     // The write time-out counts from the printer's last progress: how long
