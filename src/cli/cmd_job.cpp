@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr size_t message_size = 256;
+constexpr size_t message_size = 512;
 
 enum class Command { job, print };
 
