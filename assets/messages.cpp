@@ -1,5 +1,5 @@
-// Message texts: all 250 keys in English, then German, then French.
-// The text of (language, id) is entry language * 250 + id. A key keeps the
+// Message texts: all 262 keys in English, then German, then French.
+// The text of (language, id) is entry language * 262 + id. A key keeps the
 // same printf conversions in the same order in every language.
 #include "support/messages.h"
 
@@ -507,6 +507,28 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "The %s layout does not fit its texts on this %s × %s mm label: choose a larger label (--size).",
     /* 250 row_nul */
     "the %s column holds a NUL byte",
+    /* 251 cli_unknown_option_guess */
+    "unknown option %s (did you mean %s?); see: tagmint --help",
+    /* 252 cli_unknown_option */
+    "unknown option %s; see: tagmint --help",
+    /* 253 cli_second_file */
+    "unexpected argument %s: the file to read is already %s",
+    /* 254 stdout_failed */
+    "cannot write to standard output: %s",
+    /* 255 rows_none_one */
+    "--rows %d:%d selects no row: the file has %d data row (row %d)",
+    /* 256 rows_none_many */
+    "--rows %d:%d selects no row: the file has %d data rows (0 to %d)",
+    /* 257 not_regular_file */
+    "not a regular file: give a spreadsheet file, or --csv - for standard input",
+    /* 258 standard_input */
+    "standard input",
+    /* 259 status_closed */
+    "the printer at %s closed the connection without answering the status question",
+    /* 260 status_reports */
+    "the printer at %s reports: %s",
+    /* 261 cups_job_left */
+    "job %d may be left queued; cancel it with: cancel %s-%d",
     // German
     /*   0 open_file */
     "Tabelle öffnen …",
@@ -1010,6 +1032,28 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "Das Layout %s bringt seine Texte auf diesem Etikett von %s × %s mm nicht unter: Wählen Sie ein größeres Etikett (--size).",
     /* 250 row_nul */
     "die Spalte %s enthält ein NUL-Byte",
+    /* 251 cli_unknown_option_guess */
+    "unbekannte Option %s (meinten Sie %s?); siehe: tagmint --help",
+    /* 252 cli_unknown_option */
+    "unbekannte Option %s; siehe: tagmint --help",
+    /* 253 cli_second_file */
+    "unerwartetes Argument %s: die zu lesende Datei ist schon %s",
+    /* 254 stdout_failed */
+    "kann nicht in die Standardausgabe schreiben: %s",
+    /* 255 rows_none_one */
+    "--rows %d:%d wählt keine Zeile: Die Datei hat %d Datenzeile (Zeile %d)",
+    /* 256 rows_none_many */
+    "--rows %d:%d wählt keine Zeile: Die Datei hat %d Datenzeilen (0 bis %d)",
+    /* 257 not_regular_file */
+    "keine reguläre Datei: Geben Sie eine Tabellendatei an oder „--csv -“ für die Standardeingabe",
+    /* 258 standard_input */
+    "Standardeingabe",
+    /* 259 status_closed */
+    "der Drucker unter %s hat die Verbindung geschlossen, ohne die Statusfrage zu beantworten",
+    /* 260 status_reports */
+    "der Drucker unter %s meldet: %s",
+    /* 261 cups_job_left */
+    "Auftrag %d bleibt womöglich in der Warteschlange; brechen Sie ihn ab mit: cancel %s-%d",
     // French
     /*   0 open_file */
     "Ouvrir un tableau…",
@@ -1513,4 +1557,26 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "La mise en page %s ne loge pas ses textes sur cette étiquette de %s × %s mm : choisissez une étiquette plus grande (--size).",
     /* 250 row_nul */
     "la colonne %s contient un octet NUL",
+    /* 251 cli_unknown_option_guess */
+    "option inconnue %s (vouliez-vous dire %s ?) ; voir : tagmint --help",
+    /* 252 cli_unknown_option */
+    "option inconnue %s ; voir : tagmint --help",
+    /* 253 cli_second_file */
+    "argument inattendu %s : le fichier à lire est déjà %s",
+    /* 254 stdout_failed */
+    "impossible d’écrire sur la sortie standard : %s",
+    /* 255 rows_none_one */
+    "--rows %d:%d ne choisit aucune ligne : le fichier a %d ligne de données (ligne %d)",
+    /* 256 rows_none_many */
+    "--rows %d:%d ne choisit aucune ligne : le fichier a %d lignes de données (0 à %d)",
+    /* 257 not_regular_file */
+    "pas un fichier ordinaire : donnez un fichier de tableur, ou « --csv - » pour l’entrée standard",
+    /* 258 standard_input */
+    "entrée standard",
+    /* 259 status_closed */
+    "l’imprimante %s a fermé la connexion sans répondre à la demande d’état",
+    /* 260 status_reports */
+    "l’imprimante %s signale : %s",
+    /* 261 cups_job_left */
+    "la tâche %d peut rester dans la file ; annulez-la avec : cancel %s-%d",
 };

@@ -17,9 +17,12 @@ struct RunResult {
     std::string err;  // standard error
 };
 
-// Runs program with args (argv[1] onward), standard input from /dev/null,
-// in the current environment; waits for it by its PID.
-inline RunResult run_program(const std::string &program, const std::vector<std::string> &args) {
+// Runs program with args (argv[1] onward), standard input from /dev/null
+// (or the file input names), in the current environment; waits for it by
+// its PID. With output named, standard output goes to that file (such as
+// /dev/full) and result.out stays empty.
+inline RunResult run_program(const std::string &program, const std::vector<std::string> &args,
+                             const std::string &input = "/dev/null", const std::string &output = "") {
     RunResult result;
     int out_pipe[2], err_pipe[2];
     if (pipe(out_pipe) != 0) return result;
@@ -30,9 +33,16 @@ inline RunResult run_program(const std::string &program, const std::vector<std::
     }
     const pid_t pid = fork();
     if (pid == 0) {
-        const int null_fd = open("/dev/null", O_RDONLY);
-        dup2(null_fd, 0);
-        dup2(out_pipe[1], 1);
+        const int in_fd = open(input.c_str(), O_RDONLY);
+        if (in_fd < 0) _exit(126);
+        dup2(in_fd, 0);
+        if (output.empty()) {
+            dup2(out_pipe[1], 1);
+        } else {
+            const int out_fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out_fd < 0) _exit(126);
+            dup2(out_fd, 1);
+        }
         dup2(err_pipe[1], 2);
         close(out_pipe[0]);
         close(out_pipe[1]);

@@ -19,6 +19,7 @@
 
 #include "cli_run.h"
 #include "cupsd_harness.h"
+#include "fake_printer.h"
 #include "printer/driver.h"
 
 namespace {
@@ -222,18 +223,20 @@ TEST(Cli, EveryOptionInTheUsageIsParsed) {
 }
 
 // An unknown word names itself, with the closest known one when it is
-// close, then the usage; COMMAND --help is the help.
+// close: an option in one line that points to --help (the usage would push
+// the suggestion off the screen), a command followed by the usage; COMMAND
+// --help is the help.
 TEST(Cli, UnknownWordsAndHelpAfterACommand) {
     const std::string u = usage();
     const Case cases[] = {
-        {{"job", "--cvs", "x.csv"}, 2, "", "tagmint: unknown option --cvs (did you mean --csv?)\n" + u},
-        {{"job", "--CSV", "x.csv"}, 2, "", "tagmint: unknown option --CSV (did you mean --csv?)\n" + u},
-        {{"job", "-csv", "x.csv"}, 2, "", "tagmint: unknown option -csv (did you mean --csv?)\n" + u},
-        {{"print", "--copy", "3"}, 2, "", "tagmint: unknown option --copy (did you mean --copies?)\n" + u},
-        {{"job", "--quantity", "Qty"}, 2, "", "tagmint: unknown option --quantity (did you mean --quantity-column?)\n" + u},
-        {{"job", "--rowz", "1:2"}, 2, "", "tagmint: unknown option --rowz (did you mean --rows?)\n" + u},
-        {{"job", "--verbose"}, 2, "", "tagmint: unknown option --verbose\n" + u},
-        {{"job", "-x"}, 2, "", "tagmint: unknown option -x\n" + u},
+        {{"job", "--cvs", "x.csv"}, 2, "", "tagmint: unknown option --cvs (did you mean --csv?); see: tagmint --help\n"},
+        {{"job", "--CSV", "x.csv"}, 2, "", "tagmint: unknown option --CSV (did you mean --csv?); see: tagmint --help\n"},
+        {{"job", "-csv", "x.csv"}, 2, "", "tagmint: unknown option -csv (did you mean --csv?); see: tagmint --help\n"},
+        {{"print", "--copy", "3"}, 2, "", "tagmint: unknown option --copy (did you mean --copies?); see: tagmint --help\n"},
+        {{"job", "--quantity", "Qty"}, 2, "", "tagmint: unknown option --quantity (did you mean --quantity-column?); see: tagmint --help\n"},
+        {{"job", "--rowz", "1:2"}, 2, "", "tagmint: unknown option --rowz (did you mean --rows?); see: tagmint --help\n"},
+        {{"job", "--verbose"}, 2, "", "tagmint: unknown option --verbose; see: tagmint --help\n"},
+        {{"job", "-x"}, 2, "", "tagmint: unknown option -x; see: tagmint --help\n"},
         {{"frobnicate"}, 2, "", "tagmint: unknown command frobnicate\n" + u},
         {{"previw", "--csv", "x"}, 2, "", "tagmint: unknown command previw (did you mean preview?)\n" + u},
         {{"Sizes"}, 2, "", "tagmint: unknown command Sizes (did you mean sizes?)\n" + u},
@@ -744,6 +747,158 @@ TEST(CliPrinters, NoSchedulerMeansNoQueues) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, std::string(kPrinters) + "  (none)\n");
     EXPECT_EQ(r.err, "");
+}
+
+// The spreadsheet commands take the file as their one plain argument as
+// well as after --csv, and "-" reads standard input: delimited text or a
+// workbook, told apart by content, with the same reading options.
+TEST(CliInput, TheFileAsAnArgumentOrFromStandardInput) {
+    const std::string csv = temp("input.csv"), tsv = temp("input.tsv");
+    ASSERT_TRUE(cupsd_harness::write_file(csv, "Name,Price,Barcode\nTea,1.99,4006381333931\nMilk,0.89,\n"));
+    ASSERT_TRUE(cupsd_harness::write_file(tsv, "Name\tPrice\nTea\t1.99\n"));
+    // Written by openpyxl (make_shop_workbooks.py): two sheets.
+    const std::string xlsx = TAGMINT_TEST_DATA "/xlsx/shop/two_sheets.xlsx";
+    const std::string a = temp("input_a.bin"), b = temp("input_b.bin");
+    const struct {
+        std::string file;
+        std::vector<std::string> rest;
+    } files[] = {
+        {csv, {}}, {tsv, {}}, {xlsx, {}}, {xlsx, {"--sheet", "2"}}, {csv, {"--header-row", "1"}},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.file + (f.rest.empty() ? "" : " " + f.rest[0]));
+        auto with = [&](std::vector<std::string> args) {
+            args.insert(args.end(), f.rest.begin(), f.rest.end());
+            return args;
+        };
+        const RunResult by_option = run_program(TAGMINT_BIN, with({"check", "--csv", f.file}));
+        ASSERT_EQ(by_option.status, 0) << by_option.err;
+        for (const std::vector<std::string> &args :
+             {with({"check", f.file}), with({"check", "-"}), with({"check", "--csv", "-"})}) {
+            const bool piped = std::find(args.begin(), args.end(), "-") != args.end();
+            const RunResult r = run_program(TAGMINT_BIN, args, piped ? f.file : "/dev/null");
+            std::string expected = by_option.out;
+            if (piped) expected.replace(0, f.file.size(), "standard input");
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.out, expected);
+            EXPECT_EQ(r.err, by_option.err);
+        }
+        // The job made from standard input is the job made from the file.
+        std::remove(a.c_str());
+        std::remove(b.c_str());
+        ASSERT_EQ(run_program(TAGMINT_BIN, with({"job", "--csv", f.file, "--out", a})).status, 0);
+        ASSERT_EQ(run_program(TAGMINT_BIN, with({"job", "-", "--out", b}), f.file).status, 0);
+        EXPECT_EQ(cupsd_harness::read_file(a), cupsd_harness::read_file(b));
+        std::remove(b.c_str());
+        ASSERT_EQ(run_program(TAGMINT_BIN, with({"print", f.file, "--dry-run", b})).status, 0);
+        EXPECT_EQ(cupsd_harness::read_file(a), cupsd_harness::read_file(b));
+    }
+    // /dev/stdin is standard input by another name, whatever it is.
+    const RunResult r = run_program(TAGMINT_BIN, {"check", "/dev/stdin"}, csv);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("/dev/stdin: 3 columns, 2 rows\n", 0), 0u) << r.out;
+    // Standard input that holds nothing is the empty file it is.
+    const Case empty = {{"check", "-"}, 2, "",
+                        "tagmint: standard input: the file is empty: Tagmint needs a header row and at least one "
+                        "row of data\n"};
+    expect_runs(empty);
+    for (const std::string &p : {csv, tsv, a, b}) std::remove(p.c_str());
+}
+
+// A FIFO nobody writes to, a folder or a device is refused at once with a
+// sentence, and one file is all a command reads.
+TEST(CliInput, OnlyARegularFileOrStandardInputIsRead) {
+    const std::string csv = temp("one.csv"), fifo = temp("fifo.csv"), folder = temp("folder.csv");
+    ASSERT_TRUE(cupsd_harness::write_file(csv, "Name,Price\nTea,1.99\n"));
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string refusal = ": not a regular file: give a spreadsheet file, or --csv - for standard input\n";
+    for (const std::string &path : {fifo, folder, std::string("/dev/zero")}) {
+        for (const char *command : {"check", "job", "preview"}) {
+            const Case c = {{command, "--csv", path, "--out", temp("never.bin")}, 2, "", "tagmint: " + path + refusal};
+            expect_runs(c);
+        }
+    }
+    EXPECT_NE(access(temp("never.bin").c_str(), F_OK), 0);
+    const std::string twice = "tagmint: unexpected argument other.csv: the file to read is already " + csv + "\n";
+    const Case cases[] = {
+        {{"check", csv, "other.csv"}, 2, "", twice},
+        {{"check", "--csv", csv, "other.csv"}, 2, "", twice},
+        {{"job", "other.csv", "--csv", csv, "--out", temp("never.bin")}, 2, "",
+         "tagmint: unexpected argument other.csv: the file to read is already " + csv + "\n"},
+        {{"check"}, 2, "", "tagmint: --csv is required\n"},
+    };
+    for (const Case &c : cases) expect_runs(c);
+    unlink(fifo.c_str());
+    rmdir(folder.c_str());
+    std::remove(csv.c_str());
+}
+
+// A --rows range that holds no data row is refused with the rows the file
+// has, before a job file is made or a printer is opened.
+TEST(CliInput, ARangeThatSelectsNoRowIsRefusedFirst) {
+    const std::string three = temp("three.csv"), one = temp("one_row.csv"), out = temp("range.zpl");
+    ASSERT_TRUE(cupsd_harness::write_file(three, "Name,Price\nTea,1.99\nMilk,0.89\nBread,2.49\n"));
+    ASSERT_TRUE(cupsd_harness::write_file(one, "Name,Price\nTea,1.99\n"));
+    const struct {
+        std::string file, rows, why;
+    } cases[] = {
+        {three, "100:5", "--rows 100:5 selects no row: the file has 3 data rows (0 to 2)"},
+        {three, "3:1", "--rows 3:1 selects no row: the file has 3 data rows (0 to 2)"},
+        {three, "1:0", "--rows 1:0 selects no row: the file has 3 data rows (0 to 2)"},
+        {one, "1:1", "--rows 1:1 selects no row: the file has 1 data row (row 0)"},
+    };
+    for (const auto &c : cases) {
+        FakePrinter printer({});
+        const std::vector<std::vector<std::string>> runs = {
+            {"job", c.file, "--out", out, "--rows", c.rows},
+            {"print", c.file, "--dry-run", out, "--rows", c.rows},
+            {"print", c.file, "--to", printer.address(), "--rows", c.rows},
+        };
+        for (const auto &args : runs) {
+            const Case run = {args, 2, "", "tagmint: " + c.why + "\n"};
+            expect_runs(run);
+            EXPECT_NE(access(out.c_str(), F_OK), 0) << c.rows;
+        }
+        printer.stop();
+        EXPECT_TRUE(printer.connections().empty()) << c.rows;
+    }
+    // A range that runs past the end prints the rows it holds.
+    const RunResult r = run_program(TAGMINT_BIN, {"job", three, "--out", out, "--rows", "2:10"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "zpl job: 1 labels, " + std::to_string(cupsd_harness::read_file(out).size()) + " bytes -> " +
+                         out + "\n");
+    for (const std::string &p : {three, one, out}) std::remove(p.c_str());
+}
+
+// What a command writes to standard output must arrive: a full device is
+// an error with its reason, for every command.
+TEST(CliOutput, AFailedWriteToStandardOutputIsAnError) {
+    const std::string csv = temp("full.csv"), out = temp("full.zpl");
+    ASSERT_TRUE(cupsd_harness::write_file(csv, "Name,Price\nTea,1.99\n"));
+    const std::string full = "tagmint: cannot write to standard output: " + std::string(std::strerror(ENOSPC)) + "\n";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"check", csv}, 2, full},
+        {{"sizes"}, 2, full},
+        {{"layouts"}, 2, full},
+        {{"version"}, 2, full},
+        {{"--help"}, 2, full},
+        {{"job", csv, "--out", out}, 2, full},
+        // A refusal keeps its own status.
+        {{"check", csv, "--size", "DK-22205", "--layout", "barcode"}, 3, ""},
+    };
+    for (const auto &c : cases) {
+        const RunResult r = run_program(TAGMINT_BIN, c.args, "/dev/null", "/dev/full");
+        EXPECT_EQ(r.status, c.status) << c.args[0];
+        if (!c.err.empty()) {
+            EXPECT_EQ(r.err.substr(r.err.size() - std::min(r.err.size(), c.err.size())), c.err) << c.args[0];
+        }
+    }
+    for (const std::string &p : {csv, out}) std::remove(p.c_str());
 }
 
 }  // namespace

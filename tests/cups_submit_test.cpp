@@ -1,13 +1,18 @@
 #include "queue/cups_submit.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cupsd_harness.h"
@@ -132,6 +137,47 @@ TEST_F(CupsSubmitServer, AStoppedServerIsReported) {
     EXPECT_EQ(lbl_print_raw("zebra", "^XA^XZ", 6, msg, sizeof msg), st_io);
     std::string m = msg;
     EXPECT_TRUE(m == "no CUPS queue named zebra" || m == "cannot connect to zebra") << m;
+}
+
+// The bytes of the request cupsd is receiving now: the numbered file in
+// its spool folder (it becomes the job's document once whole).
+size_t spooling_bytes(const std::string &spool) {
+    size_t most = 0;
+    if (DIR *d = opendir(spool.c_str())) {
+        while (const dirent *e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+            struct stat st {};
+            if (stat((spool + "/" + name).c_str(), &st) == 0) most = std::max(most, static_cast<size_t>(st.st_size));
+        }
+        closedir(d);
+    }
+    return most;
+}
+
+// A server that dies while it takes the job cannot cancel the job it has
+// created, and holds it once it is back: the sentence names the job and the
+// command that cancels it then.
+TEST_F(CupsSubmitServer, AServerThatDiesMidJobNamesTheJobToCancel) {
+    const std::string data(96u << 20, 'A');
+    char msg[512] = "";
+    Status sent = st_ok;
+    std::thread send([&] { sent = lbl_print_raw("zebra", data.data(), data.size(), msg, sizeof msg); });
+    bool receiving = false;
+    for (int waited = 0; waited < 30000 && !receiving; ++waited) {
+        receiving = spooling_bytes(cups_.dir() + "/spool") > (1u << 20);
+        if (!receiving) usleep(1000);
+    }
+    if (receiving) kill(cups_.pid(), SIGKILL);
+    send.join();
+    ASSERT_TRUE(receiving) << "cupsd never received the document";
+    EXPECT_EQ(sent, st_io);
+    const std::string m = msg;
+    const std::string tail = "; job 1 may be left queued; cancel it with: cancel zebra-1";
+    ASSERT_GT(m.size(), tail.size()) << m;
+    EXPECT_EQ(m.substr(m.size() - tail.size()), tail) << m;
+    // The reason is the broken connection, not libcups' "Success".
+    EXPECT_EQ(m.find("Success"), std::string::npos) << m;
 }
 
 class Queues : public ::testing::Test {

@@ -11,7 +11,8 @@
 // questions on the way), keep_open (the same, but never close the
 // connection before stop), never_read (accept and read nothing until stop)
 // and close_after (read at least close_after bytes, then close with the rest
-// unread, which resets the connection). stop() (also run by the destructor)
+// unread, which resets the connection); hang_up closes a connection that
+// asked a status question, once answered. stop() (also run by the destructor)
 // wakes the thread and joins it; every socket is closed by then.
 #pragma once
 
@@ -38,6 +39,7 @@ public:
         int receive_buffer = 0;   // SO_RCVBUF of the connections; 0 leaves the default
         std::string zpl_answer = {};   // sent after each "~HS"; empty: no answer
         std::string tspl_answer = {};  // sent after each ESC ! ?; empty: no answer
+        bool hang_up = false;          // close a connection once it asked a status question (after any answer)
     };
 
     explicit FakePrinter(Config config) : config_(std::move(config)) {
@@ -141,6 +143,8 @@ private:
             // A printer answers a status question wherever it appears.
             answer(fd, got, "~HS", config_.zpl_answer, &answered_zpl);
             answer(fd, got, "\x1b!?", config_.tspl_answer, &answered_tspl);
+            if (config_.hang_up && (got.find("~HS") != std::string::npos || got.find("\x1b!?") != std::string::npos))
+                break;
         }
         return true;
     }

@@ -52,10 +52,10 @@ std::string job_bytes(std::vector<std::string> args) {
 
 // Answers as the manuals give them (see printer_status_test.cpp for the
 // field tables): ~HS strings 1 to 3, and the TSPL status byte.
-std::string zpl_status(int paper_out, int pause, int head_up, int labels_remaining = 0) {
+std::string zpl_status(int paper_out, int pause, int head_up, int labels_remaining = 0, int ribbon_out = 0) {
     char s1[64], s2[64];
     std::snprintf(s1, sizeof s1, "030,%d,%d,0203,000,0,0,0,000,0,0,0", paper_out, pause);
-    std::snprintf(s2, sizeof s2, "001,0,%d,0,0,2,6,0,%08d,1,000", head_up, labels_remaining);
+    std::snprintf(s2, sizeof s2, "001,0,%d,%d,0,2,6,0,%08d,1,000", head_up, ribbon_out, labels_remaining);
     return "\x02" + std::string(s1) + "\x03\r\n\x02" + s2 + "\x03\r\n\x02" + "1234,0\x03\r\n";
 }
 const std::string kZplReady = zpl_status(0, 0, 0);
@@ -277,6 +277,7 @@ TEST(PrintTo, AsksTheStatusFirst) {
         int status;
         std::string err;
         bool sent;
+        bool hang_up = false;
     } cases[] = {
         {"zpl paper out", "zebra-zd230", zpl_status(1, 0, 0), "", false, 2,
          "tagmint: print failed: the printer reports: paper out; load labels and try again\n", false},
@@ -290,7 +291,28 @@ TEST(PrintTo, AsksTheStatusFirst) {
          "tagmint: print failed: the printer reports: paper out; load labels and try again\n", false},
         {"tspl paused", "tsc-da210", "", std::string(1, '\x10'), false, 2,
          "tagmint: print failed: the printer reports: paused; press pause to resume and try again\n", false},
-        {"tspl out of ribbon", "tsc-da210", "", std::string(1, '\x08'), false, 0, "", true},
+        // A problem that does not stop printing is named, and the job goes.
+        {"tspl out of ribbon", "tsc-da210", "", std::string(1, '\x08'), false, 0,
+         "note: the printer at ADDRESS reports: ribbon out; sending anyway\n", true},
+        {"tspl paper jam", "tsc-da210", "", std::string(1, '\x02'), false, 0,
+         "note: the printer at ADDRESS reports: paper jam; sending anyway\n", true},
+        {"tspl cover open and too hot while printing", "tsc-da210", "", std::string(1, '\xe0'), false, 0,
+         "note: the printer at ADDRESS reports: cover open, head too hot; sending anyway\n", true},
+        {"zpl ribbon out", "zebra-zd230", zpl_status(0, 0, 0, 0, 1), "", false, 0,
+         "note: the printer at ADDRESS reports: ribbon out; sending anyway\n", true},
+        // Bytes that are not a status are no answer, said as what they are.
+        {"tspl asked a web server", "tsc-da210", "", "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n", false,
+         0, "note: the printer at ADDRESS gave an answer that is not a TSPL status; sending anyway\n", true},
+        {"zpl cut off", "zebra-zd230", "\x02" "030,0,0,1245,000,0,0,0,000,0,0,0\x03\r\n", "", false, 0,
+         "note: the printer at ADDRESS gave an answer that is not a ZPL host status; sending anyway\n", true, true},
+        {"zpl hangs up", "zebra-zd230", "", "", false, 0,
+         "note: the printer at ADDRESS closed the connection without answering the status question; sending "
+         "anyway\n",
+         true, true},
+        {"tspl hangs up", "tsc-da210", "", "", false, 0,
+         "note: the printer at ADDRESS closed the connection without answering the status question; sending "
+         "anyway\n",
+         true, true},
         {"zpl silent", "zebra-zd230", "", "", false, 0,
          "note: the printer at ADDRESS did not answer the status question within 2 s; sending anyway\n", true},
         {"zpl garbled", "zebra-zd230", "\x02" "?\x03\x02" "?\x03\x02" "?\x03", "", false, 0,
@@ -298,7 +320,7 @@ TEST(PrintTo, AsksTheStatusFirst) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        FakePrinter printer({.zpl_answer = c.zpl, .tspl_answer = c.tspl});
+        FakePrinter printer({.zpl_answer = c.zpl, .tspl_answer = c.tspl, .hang_up = c.hang_up});
         std::vector<std::string> args = {"print", "--csv", csv, "--printer", c.printer, "--to", printer.address()};
         if (c.force) args.push_back("--force");
         const RunResult r = tagmint(args);

@@ -144,6 +144,13 @@ TEST(PrinterStatus, TsplStatusByte) {
     }
     PrinterStatus s;
     EXPECT_EQ(lbl_status_parse_tspl(nullptr, 0, &s), st_format);
+    // More than the one byte is something else answering: "H" would read as
+    // cover open and ribbon out.
+    const std::string http = "HTTP/1.1 400 Bad Request\r\n";
+    EXPECT_EQ(lbl_status_parse_tspl(reinterpret_cast<const uint8_t *>(http.data()), http.size(), &s), st_format);
+    EXPECT_FALSE(lbl_status_problem(&s));
+    const uint8_t two[] = {0x00, 0x00};
+    EXPECT_EQ(lbl_status_parse_tspl(two, 2, &s), st_format);
     const uint8_t none = 0;
     EXPECT_FALSE(lbl_status_reply_complete(proto_tspl, &none, 0));
     EXPECT_TRUE(lbl_status_reply_complete(proto_tspl, &none, 1));

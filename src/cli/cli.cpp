@@ -368,11 +368,20 @@ int unknown(const char *what, const char *typed, const char *const *known, size_
     return usage_error();
 }
 
+// One line, so the suggestion stays on screen: "tagmint: unknown option
+// --cvs (did you mean --csv?); see: tagmint --help".
 int unknown_option(const char *typed) {
     std::vector<const char *> names;
     for (const OptionSpec &option : option_table) names.push_back(option.name);
     names.push_back("--help");
-    return unknown("option", typed, names.data(), names.size());
+    const char *guess = closest(typed, names.data(), names.size());
+    std::fputs("tagmint: ", stderr);
+    if (guess)
+        std::fprintf(stderr, lbl_text(msg_cli_unknown_option_guess), typed, guess);
+    else
+        std::fprintf(stderr, lbl_text(msg_cli_unknown_option), typed);
+    std::fputc('\n', stderr);
+    return 2;
 }
 
 const OptionSpec *find_option(const char *name) {
@@ -529,7 +538,8 @@ int cli_parse(int argc, char **argv, CliOptions *opts) {
             i += 2;
             continue;
         }
-        if (arg[0] == '-') return unknown_option(arg);
+        // A lone "-" is standard input, given as the file.
+        if (arg[0] == '-' && arg[1] != '\0') return unknown_option(arg);
         if (opts->value_count == 4) return usage_error();
         opts->values[opts->value_count++] = arg;
         i += 1;
@@ -537,7 +547,27 @@ int cli_parse(int argc, char **argv, CliOptions *opts) {
     return -1;
 }
 
-int cli_main(int argc, char **argv) {
+namespace {
+
+// The commands that read a spreadsheet take it from --csv or as the one
+// argument without an option: `tagmint check products.xlsx`. false after
+// the refusal of a second file.
+bool take_file_argument(CliOptions *opts) {
+    if (opts->value_count == 0) return true;
+    if (!opts->csv_path && opts->value_count == 1) {
+        opts->csv_path = opts->values[0];
+        opts->value_count = 0;
+        return true;
+    }
+    const char *extra = opts->csv_path ? opts->values[0] : opts->values[1];
+    const char *file = opts->csv_path ? opts->csv_path : opts->values[0];
+    std::fputs("tagmint: ", stderr);
+    std::fprintf(stderr, lbl_text(msg_cli_second_file), extra, file);
+    std::fputc('\n', stderr);
+    return false;
+}
+
+int run_command(int argc, char **argv) {
     if (argc < 2) return usage_error();
     const char *command = argv[1];
     if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0) {
@@ -557,6 +587,10 @@ int cli_main(int argc, char **argv) {
     const int early = cli_parse(argc, argv, &opts);
     if (early >= 0) return early;
 
+    const bool reads_file = std::strcmp(command, "preview") == 0 || std::strcmp(command, "job") == 0 ||
+                            std::strcmp(command, "print") == 0 || std::strcmp(command, "check") == 0;
+    if (reads_file && !take_file_argument(&opts)) return 2;
+
     if (std::strcmp(command, "preview") == 0) return cmd_preview(&opts);
     if (std::strcmp(command, "job") == 0) return cmd_job(&opts);
     if (std::strcmp(command, "print") == 0) return cmd_print(&opts);
@@ -574,4 +608,22 @@ int cli_main(int argc, char **argv) {
     if (std::strcmp(command, "printers") == 0) return list_printers();
     if (std::strcmp(command, "layouts") == 0) return list_layouts();
     return usage_error();
+}
+
+}  // namespace
+
+// Whatever the command, what it wrote to standard output must have arrived:
+// a full disk or a closed pipe is an error, not a silent success.
+int cli_main(int argc, char **argv) {
+    int status = run_command(argc, argv);
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (!flushed || std::ferror(stdout)) {
+        std::fputs("tagmint: ", stderr);
+        std::fprintf(stderr, lbl_text(msg_stdout_failed), std::strerror(error != 0 ? error : EIO));
+        std::fputc('\n', stderr);
+        if (status == 0) status = 2;
+    }
+    return status;
 }

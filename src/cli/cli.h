@@ -50,8 +50,9 @@ struct CliOptions {
 // every value that must be a number, a row range or a media size. Returns -1
 // when parsing went through; otherwise the exit status: 0 after --help or -h
 // (the usage on standard output), 2 after a refusal on standard error (an
-// unknown option or a missing value followed by the usage text, a value out
-// of its range as one sentence).
+// unknown option in one line that points to --help, a missing value followed
+// by the usage text, a value out of its range as one sentence). A lone "-"
+// is a positional value (standard input as the file).
 int cli_parse(int argc, char **argv, CliOptions *opts);
 
 // Reads a --media text: "W" or "WxL" in whole millimetres, W from 1 and L
@@ -66,7 +67,10 @@ void cli_refuse_value(const char *option, const char *value);
 // the error number; returns the exit status, 2.
 int cli_cannot_write(const char *path, int error);
 
-// The program: parses argv, runs one command, returns the exit status.
+// The program: parses argv, runs one command, returns the exit status. The
+// spreadsheet commands take their file from --csv or as the one positional
+// value. Whatever the command, a failed write to standard output is
+// reported on standard error and makes a status of 0 into 2.
 int cli_main(int argc, char **argv);
 
 // "0.9.0-beta.6 (2026-12-01, 58023a3)".

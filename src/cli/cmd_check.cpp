@@ -24,7 +24,7 @@ int cmd_check(const CliOptions *opts) {
         lbl_table_free(&table);
         return 2;
     }
-    std::printf("%s: %d columns, %d rows\n", opts->csv_path, table.columns, table.rows);
+    std::printf("%s: %d columns, %d rows\n", input_name(opts), table.columns, table.rows);
     if (table.dropped_rows != 0) {
         std::printf("  %d row%s skipped: no price, SKU or barcode\n", table.dropped_rows,
                     table.dropped_rows == 1 ? "" : "s");

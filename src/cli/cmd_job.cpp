@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr size_t message_size = 256;
+constexpr size_t message_size = 512;
 
 enum class Command { job, print };
 
@@ -126,6 +126,8 @@ int send_direct(const CliOptions *opts, Protocol proto, int32_t labels, const ui
             std::fprintf(stderr, "tagmint: print failed: the printer reports: %s; %s\n", words,
                          advice);
             return 2;
+        } else if (lbl_status_note(&addr, &status, msg, sizeof msg)) {
+            std::fprintf(stderr, "note: %s; sending anyway\n", msg);
         }
     }
     // The write time-out counts from the printer's last progress: how long
@@ -177,6 +179,13 @@ int run(const CliOptions *opts, Command command) {
     if (opts->rows_given) {
         first = opts->rows_first;
         count = opts->rows_count;
+        // Before anything is written or opened: a range past the end makes
+        // no label.
+        if (lbl_job_range_verdict(&table, first, count, msg, sizeof msg) != st_ok) {
+            std::fprintf(stderr, "tagmint: %s\n", msg);
+            exit_status = 2;
+            goto done;
+        }
     }
     fill_job_options(opts, &jo, &table);
 

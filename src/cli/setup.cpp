@@ -367,6 +367,11 @@ void fill_job_options(const CliOptions *opts, JobOptions *jo, const Table *table
     }
 }
 
+const char *input_name(const CliOptions *opts) {
+    if (!opts->csv_path) return "";
+    return std::strcmp(opts->csv_path, "-") == 0 ? lbl_text(msg_standard_input) : opts->csv_path;
+}
+
 Status load_input(const CliOptions *opts, Table *table) {
     if (!opts->csv_path) {
         std::fputs("tagmint: --csv is required\n", stderr);
@@ -382,7 +387,7 @@ Status load_input(const CliOptions *opts, Table *table) {
     SheetInfo info;
     Status loaded = lbl_table_load_file_ex(table, opts->csv_path, &read, &info, msg, sizeof msg);
     if (loaded != st_ok) {
-        std::fprintf(stderr, "tagmint: %s: %s\n", opts->csv_path, msg[0] ? msg : lbl_status_str(st_format));
+        std::fprintf(stderr, "tagmint: %s: %s\n", input_name(opts), msg[0] ? msg : lbl_status_str(st_format));
         lbl_table_free(table);
         return loaded;
     }

@@ -11,6 +11,8 @@ struct JobOptions;
 struct Table;
 struct Template;
 
+// The file as messages name it: the --csv path, or "standard input" for "-".
+const char *input_name(const CliOptions *opts);
 // Loads --csv into the table. st_ok on success; after writing "--csv is
 // required" (st_invalid) or the loader's sentence (the loader's status), the
 // table is left empty.

@@ -124,6 +124,17 @@ int32_t lbl_row_copies(const Table *table, int32_t row, const JobOptions *opts, 
     return static_cast<int32_t>(value);
 }
 
+Status lbl_job_range_verdict(const Table *table, int32_t first, int32_t count, char *msg, size_t msg_size) {
+    if (msg && msg_size > 0) msg[0] = '\0';
+    if (!table || first < 0 || count < 0) return st_invalid;
+    if (count > 0 && first < table->rows) return st_ok;
+    if (msg && msg_size > 0) {
+        const MessageId id = lbl_lang_plural(table->rows) ? msg_rows_none_many : msg_rows_none_one;
+        std::snprintf(msg, msg_size, lbl_text(id), first, count, table->rows, table->rows - 1);
+    }
+    return st_range;
+}
+
 int32_t lbl_job_label_count(const Table *table, int32_t first, int32_t count,
                             const JobOptions *opts, char *msg, size_t msg_size,
                             int32_t *zero_rows, int32_t *blank_rows) {

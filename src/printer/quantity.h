@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "support/messages.h"
+
 struct JobOptions;
 struct Table;
 
@@ -16,6 +18,11 @@ constexpr int32_t lbl_max_labels_per_job = 5000;
 // with a sentence in `msg` when given.
 int32_t lbl_row_copies(const Table *table, int32_t row, const JobOptions *opts, char *msg,
                        size_t msg_size);
+// Whether rows first .. first + count - 1 (a range the user gave, cut at
+// the table's end) hold at least one data row: st_ok, or st_range with a
+// sentence naming the table's rows when the range starts past the last row
+// or is empty, so that no empty job is made or sent.
+Status lbl_job_range_verdict(const Table *table, int32_t first, int32_t count, char *msg, size_t msg_size);
 // Total labels of rows first .. first + count - 1 (cut at the table's end),
 // or -1 with a sentence. Counts rows of quantity 0 and rows with a blank
 // quantity into the optional out arguments; blank rows are in neither count

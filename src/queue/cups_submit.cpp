@@ -6,6 +6,7 @@
 
 #include <cups/cups.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -76,22 +77,41 @@ Status lbl_print_raw(const char *queue, const void *data, size_t length, char *m
         say_cups(msg, msg_size, msg_cups_start_document);
         result = st_io;
     } else {
-        if (length > 0 &&
-            cupsWriteRequestData(http, static_cast<const char *>(data), length) ==
-                HTTP_STATUS_ERROR) {
-            say_cups(msg, msg_size, msg_cups_write);
-            result = st_io;
+        if (length > 0) {
+            errno = 0;
+            const http_status_t wrote =
+                cupsWriteRequestData(http, static_cast<const char *>(data), length);
+            const int error = errno;
+            if (wrote == HTTP_STATUS_ERROR) {
+                // A connection that broke leaves libcups' reason at the text
+                // of no error ("Success"); the system's reason says more.
+                const char *why = cupsLastErrorString();
+                if (!why || !*why || std::strcmp(why, std::strerror(0)) == 0)
+                    why = std::strerror(error != 0 ? error : EIO);
+                say(msg, msg_size, msg_cups_write, why);
+                result = st_io;
+            }
         }
-        if (cupsFinishDocument(http, dest->name) != IPP_STATUS_OK) {
-            if (msg && msg_size > 0) msg[0] = '\0';
+        // After a failed write the write's sentence stands: the finish then
+        // fails as well, often with no reason of its own.
+        if (cupsFinishDocument(http, dest->name) != IPP_STATUS_OK && result == st_ok) {
             say_cups(msg, msg_size, msg_cups_finish_document);
             result = st_io;
         }
     }
     // A created job that failed would otherwise stay held in the queue, and a
-    // truncated raw job could print. The message is already written; a failed
-    // cancel adds nothing to it.
-    if (job_id != 0 && result != st_ok) cupsCancelJob2(http, dest->name, job_id, 0);
+    // truncated raw job could print. A server that went away mid-job cannot
+    // cancel it now and keeps it once it is back: the message names the job
+    // and how to cancel it then.
+    if (job_id != 0 && result != st_ok && cupsCancelJob2(http, dest->name, job_id, 0) != IPP_STATUS_OK &&
+        msg && msg_size > 0) {
+        const size_t used = std::strlen(msg);
+        if (used + 2 < msg_size) {
+            std::snprintf(msg + used, msg_size - used, "%s", used > 0 ? "; " : "");
+            const size_t at = std::strlen(msg);
+            std::snprintf(msg + at, msg_size - at, lbl_text(msg_cups_job_left), job_id, dest->name, job_id);
+        }
+    }
 
     httpClose(http);
     cupsFreeDests(count, dests);

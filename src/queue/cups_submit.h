@@ -20,7 +20,10 @@ int lbl_print_list_queues(char (*names)[lbl_queue_name_size], int capacity);
 // job titled "Tagmint label", on the server libcups is configured for (as lp
 // does), whether that is named by a socket path, a host name or an address. A null name, or null data with a length above 0,
 // gives st_invalid without a message; a CUPS failure gives st_io and one
-// sentence in msg (when msg is not null and msg_size above 0).
+// sentence in msg (when msg is not null and msg_size above 0). A job that
+// was created but not finished is cancelled; when the server cannot cancel
+// it (it went away mid-job, and will hold the job once it is back), the
+// sentence ends "; job N may be left queued; cancel it with: cancel QUEUE-N".
 // Keeps no state, so it may run on any thread.
 Status lbl_print_raw(const char *queue, const void *data, size_t length, char *msg,
                      size_t msg_size);

@@ -105,7 +105,10 @@ Status lbl_status_parse_tspl(const uint8_t *reply, size_t length, PrinterStatus 
     if (!out) return st_invalid;
     *out = PrinterStatus{};
     out->labels_remaining = -1;
-    if (!reply || length < 1) return st_format;
+    // The printer sends the one byte and nothing more: anything longer (an
+    // HTTP answer to the question, another language's text) is no status,
+    // though its first byte would read as one.
+    if (!reply || length != 1) return st_format;
     const uint8_t b = reply[0];
     out->head_open = b & 0x01;
     out->paper_jam = b & 0x02;
@@ -193,11 +196,20 @@ Status lbl_status_ask(const SocketAddress *addr, Protocol protocol, int32_t time
     auto complete = protocol == proto_zpl
                         ? +[](const uint8_t *r, size_t n) { return lbl_status_reply_complete(proto_zpl, r, n); }
                         : +[](const uint8_t *r, size_t n) { return lbl_status_reply_complete(proto_tspl, r, n); };
+    bool closed = false;
     const Status st = lbl_socket_ask(addr, query, query_length, complete, timeout_ms, reply,
-                                     sizeof reply, &got, &whole, msg, msg_size);
-    if (st != st_ok || !whole) return st;
-    const Status read = protocol == proto_zpl ? lbl_status_parse_zpl(reply, got, out)
-                                              : lbl_status_parse_tspl(reply, got, out);
+                                     sizeof reply, &got, &whole, msg, msg_size, &closed);
+    if (st != st_ok) return st;
+    if (!whole && got == 0) {
+        // Silence until the time-out is no answer; a closed connection says
+        // more than that.
+        if (!closed) return st_ok;
+        if (msg && msg_size > 0) std::snprintf(msg, msg_size, lbl_text(msg_status_closed), addr->shown);
+        return st_format;
+    }
+    const Status read = !whole               ? st_format
+                        : protocol == proto_zpl ? lbl_status_parse_zpl(reply, got, out)
+                                                : lbl_status_parse_tspl(reply, got, out);
     if (read != st_ok) {
         if (msg && msg_size > 0) {
             std::snprintf(msg, msg_size, "the printer at %s gave an answer that is not a %s status",
@@ -207,4 +219,18 @@ Status lbl_status_ask(const SocketAddress *addr, Protocol protocol, int32_t time
     }
     *answered = true;
     return st_ok;
+}
+
+bool lbl_status_note(const SocketAddress *addr, const PrinterStatus *status, char *msg, size_t msg_size) {
+    if (msg && msg_size > 0) msg[0] = '\0';
+    if (!status || !lbl_status_problem(status)) return false;
+    // The conditions alone: "printing" and the batch say nothing wrong.
+    PrinterStatus problems = *status;
+    problems.printing = false;
+    problems.labels_remaining = -1;
+    char words[160];
+    lbl_status_words(&problems, ", ", words, sizeof words);
+    if (msg && msg_size > 0)
+        std::snprintf(msg, msg_size, lbl_text(msg_status_reports), addr ? addr->shown : "", words);
+    return true;
 }

@@ -43,8 +43,9 @@ Status lbl_status_parse_zpl(const uint8_t *reply, size_t length, PrinterStatus *
 
 // Reads an "ESC ! ?" status byte: bit 0 head open, 1 paper jam, 2 out of
 // paper, 3 out of ribbon, 4 pause, 5 printing, 6 cover open, 7 temperature
-// out of range. The first byte counts. st_ok; st_invalid for a null out;
-// st_format for an empty answer.
+// out of range. The answer is that one byte. st_ok; st_invalid for a null
+// out; st_format for an empty answer or one of more bytes, which is not a
+// TSPL status whatever its first byte.
 Status lbl_status_parse_tspl(const uint8_t *reply, size_t length, PrinterStatus *out);
 
 // True when the printer reports something that stops or spoils printing.
@@ -64,10 +65,19 @@ void lbl_status_words(const PrinterStatus *status, const char *separator, char *
 // labels and try again").
 void lbl_status_advice(const PrinterStatus *status, char *out, size_t out_size);
 
+// A job may still be sent into a problem that does not block printing
+// (paper jam, cover open, ribbon out, head too hot or cold, buffer full),
+// but not without a word: true with "the printer at ADDRESS reports: paper
+// jam, cover open" in msg when status holds such a problem (or any other),
+// false with msg empty when it holds none.
+bool lbl_status_note(const SocketAddress *addr, const PrinterStatus *status, char *msg, size_t msg_size);
+
 // Asks the printer at addr and reads its answer within timeout_ms.
 // st_ok with *answered true and *out filled; st_ok with *answered false when
-// nothing whole came back in time; st_format with a sentence when the
-// answer is not a status of that protocol; st_io with a sentence when no
-// connection could be made; st_invalid for a protocol that cannot be asked.
+// nothing came back in time; st_format with a sentence when what came back
+// is not a status of that protocol (bytes of something else, an answer cut
+// off) or the printer closed the connection without answering; st_io with a
+// sentence when no connection could be made; st_invalid for a protocol that
+// cannot be asked.
 Status lbl_status_ask(const SocketAddress *addr, Protocol protocol, int32_t timeout_ms,
                       PrinterStatus *out, bool *answered, char *msg, size_t msg_size);

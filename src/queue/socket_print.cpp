@@ -17,6 +17,7 @@
 #include <linux/sockios.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -362,10 +363,11 @@ Status lbl_socket_send(const SocketAddress *addr, const void *data, size_t lengt
 Status lbl_socket_ask(const SocketAddress *addr, const void *query, size_t query_length,
                       bool (*complete)(const uint8_t *reply, size_t length), int32_t timeout_ms,
                       uint8_t *reply, size_t capacity, size_t *reply_length, bool *answered,
-                      char *msg, size_t msg_size) {
+                      char *msg, size_t msg_size, bool *closed) {
     clear(msg, msg_size);
     if (reply_length) *reply_length = 0;
     if (answered) *answered = false;
+    if (closed) *closed = false;
     if (!addr || !query || !complete || !reply || !reply_length || !answered) return st_invalid;
     int fd = -1;
     const Status connected =
@@ -390,18 +392,27 @@ Status lbl_socket_ask(const SocketAddress *addr, const void *query, size_t query
         return st_ok;  // the printer took no question, so it gave no answer
     }
     size_t got = 0;
-    while (got < capacity && !complete(reply, got)) {
-        if (wait_for(fd, POLLIN, deadline, nullptr) <= 0) break;
+    bool ended = false;
+    // Until the answer is whole, then until the line has been quiet for the
+    // settle time.
+    int64_t quiet_until = -1;
+    while (got < capacity) {
+        const bool whole = complete(reply, got);
+        if (whole && quiet_until < 0) quiet_until = std::min(deadline, now_ms() + lbl_socket_answer_settle_ms);
+        if (wait_for(fd, POLLIN, whole ? quiet_until : deadline, nullptr) <= 0) break;
         const ssize_t n = recv(fd, reply + got, capacity - got, 0);
         if (n > 0) {
             got += static_cast<size_t>(n);
+            if (quiet_until >= 0) quiet_until = std::min(deadline, now_ms() + lbl_socket_answer_settle_ms);
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+            ended = true;
             break;
         }
     }
     close(fd);
     *reply_length = got;
     *answered = complete(reply, got);
+    if (closed) *closed = ended && !*answered;
     return st_ok;
 }
 

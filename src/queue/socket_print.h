@@ -51,15 +51,23 @@ Status lbl_socket_send(const SocketAddress *addr, const void *data, size_t lengt
                        int32_t connect_timeout_ms, int32_t write_timeout_ms, char *msg,
                        size_t msg_size);
 
+// How long bytes that follow a whole answer are still collected: a device
+// that is not the printer asked (a web server, another language) often
+// sends more than the question's answer, and the more shows it.
+constexpr int32_t lbl_socket_answer_settle_ms = 150;
+
 // Sends query over a connection of its own and collects the answer into
 // reply (at most capacity bytes) until complete says it is whole or
-// timeout_ms passes. st_ok with *answered true when the answer is whole,
-// st_ok with *answered false when the printer said nothing whole in time,
-// st_io with a sentence when no connection could be made.
+// timeout_ms passes; bytes that follow a whole answer within
+// lbl_socket_answer_settle_ms (and before the time-out) are collected too.
+// st_ok with *answered true when the answer is whole, st_ok with *answered
+// false when the printer said nothing whole in time, st_io with a sentence
+// when no connection could be made. *closed (optional) tells whether the
+// other side closed the connection before the answer was whole.
 Status lbl_socket_ask(const SocketAddress *addr, const void *query, size_t query_length,
                       bool (*complete)(const uint8_t *reply, size_t length), int32_t timeout_ms,
                       uint8_t *reply, size_t capacity, size_t *reply_length, bool *answered,
-                      char *msg, size_t msg_size);
+                      char *msg, size_t msg_size, bool *closed = nullptr);
 
 // Writes the job into an existing file in place (a printer device such as
 // /dev/usb/lp0, a FIFO, or a regular file, which is truncated first). A

@@ -19,7 +19,7 @@ struct SendJob {
     size_t length;            // bytes of the job
     int32_t mode;             // emulation mode in force at the start
     int32_t wait_ms;          // mode 2's wait in force at the start, in milliseconds
-    char message[256];        // message of the send; empty when there is none
+    char message[512];        // message of the send; empty when there is none
     Status result;            // the outcome
     std::atomic<bool> done;   // set (release) after result and message are final
     pthread_t thread;         // the worker thread

@@ -4,6 +4,10 @@
 // reshaped into one row per variant.
 #include "sheet/load.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -253,6 +257,109 @@ Status keep_rows(Table *table, MessageSink *sink) {
     return st_format;
 }
 
+// Standard input read whole (a pipe, a redirected file or a terminal), up
+// to one byte past the limit so that a larger input is seen as such.
+Status read_standard_input(char **bytes, size_t *length, MessageSink *sink) {
+    *bytes = nullptr;
+    *length = 0;
+    const size_t limit = static_cast<size_t>(input_file_limit);
+    size_t capacity = 0, used = 0;
+    char *buffer = nullptr;
+    for (;;) {
+        if (used == capacity) {
+            if (capacity > limit) break;
+            const size_t grown = capacity == 0 ? 65536 : capacity * 2 > limit + 1 ? limit + 1 : capacity * 2;
+            char *bigger = static_cast<char *>(std::realloc(buffer, grown + 1));
+            if (!bigger) {
+                std::free(buffer);
+                return out_of_memory;
+            }
+            buffer = bigger;
+            capacity = grown;
+        }
+        const ssize_t n = read(STDIN_FILENO, buffer + used, capacity - used);
+        if (n > 0) {
+            used += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            std::free(buffer);
+            message_sink_say(sink, msg_cannot_open, lbl_text(msg_standard_input));
+            return st_io;
+        }
+        break;
+    }
+    if (used > limit) {
+        std::free(buffer);
+        message_sink_say(sink, msg_file_too_large, input_file_limit_mib);
+        return st_format;
+    }
+    if (!buffer) buffer = static_cast<char *>(std::malloc(1));
+    if (!buffer) return out_of_memory;
+    buffer[used] = '\0';
+    *bytes = buffer;
+    *length = used;
+    return st_ok;
+}
+
+// A file read from standard input: a workbook or delimited text, told apart
+// by the first bytes as there is no name to go by.
+Status load_standard_input(Table *table, const ReadOptions *options, SheetInfo *info, MessageSink *sink) {
+    char *bytes = nullptr;
+    size_t length = 0;
+    const Status got = read_standard_input(&bytes, &length, sink);
+    if (got != st_ok) return got;
+    const auto *head = reinterpret_cast<const uint8_t *>(bytes);
+    const bool zip = length >= 4 && head[0] == 'P' && head[1] == 'K' && (head[2] == 0x03 || head[2] == 0x05);
+    const bool ole2 = length >= 8 && std::memcmp(head, ole2_signature, 8) == 0;
+    Status st = st_ok;
+    if (zip || ole2) {
+        st = lbl_table_load_xlsx_bytes_ex(table, head, length, options, info, sink->buffer, sink->size);
+        std::free(bytes);
+        if (st == st_ok) lbl_table_shopify_rows(table);
+        return st;
+    }
+    if (options && options->sheet) {
+        std::free(bytes);
+        message_sink_set(sink, "--sheet chooses a sheet of a workbook; this file is delimited text");
+        return st_format;
+    }
+    size_t offset = 0;
+    if (options && options->header_row > 1) {
+        const long at = delimited_record_offset(bytes, length, options->header_row - 1);
+        if (at < 0) {
+            std::free(bytes);
+            message_sink_set(sink, "the file has no row %d (--header-row)", options->header_row);
+            return st_format;
+        }
+        offset = static_cast<size_t>(at);
+    }
+    st = lbl_table_load_csv_string(table, bytes + offset, length - offset, sink->buffer, sink->size);
+    std::free(bytes);
+    if (st != st_ok) return st;
+    return keep_rows(table, sink);
+}
+
+// What a path names, opened without waiting (a FIFO with no writer would
+// otherwise block the open for ever): a regular file, standard input under
+// another name (/dev/stdin), or something else, refused. A path that cannot
+// be opened here is left to the reader, which says why.
+enum class PathKind { regular, standard_input, other, unknown };
+
+PathKind path_kind(const char *path) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return PathKind::unknown;
+    struct stat named {}, input {};
+    const bool known = fstat(fd, &named) == 0;
+    close(fd);
+    if (!known) return PathKind::unknown;
+    if (S_ISREG(named.st_mode)) return PathKind::regular;
+    if (fstat(STDIN_FILENO, &input) == 0 && input.st_dev == named.st_dev && input.st_ino == named.st_ino)
+        return PathKind::standard_input;
+    return PathKind::other;
+}
+
 }  // namespace
 
 size_t lbl_table_file_limit() { return static_cast<size_t>(input_file_limit); }
@@ -303,12 +410,23 @@ Status lbl_table_load_file_ex(Table *table, const char *path, const ReadOptions 
     if (!table || !path) return st_invalid;
     std::memset(table, 0, sizeof *table);
 
+    if (std::strcmp(path, "-") == 0) return load_standard_input(table, options, info, &sink);
     size_t path_len = std::strlen(path);
     for (const char *ext : refused_extensions) {
         if (ends_with_folded(path, path_len, ext)) {
             message_sink_say(&sink, msg_file_type, ext);
             return st_format;
         }
+    }
+    switch (path_kind(path)) {
+    case PathKind::standard_input:
+        return load_standard_input(table, options, info, &sink);
+    case PathKind::other:
+        message_sink_say(&sink, msg_not_regular_file);
+        return st_format;
+    case PathKind::regular:
+    case PathKind::unknown:
+        break;
     }
 
     errno = 0;

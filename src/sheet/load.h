@@ -9,7 +9,11 @@
 #include "sheet/xlsx.h"
 #include "support/messages.h"
 
-// Loads a .csv/.tsv/.txt or .xlsx file (at most 64 MiB). The caller passes an
+// Loads a .csv/.tsv/.txt or .xlsx file (at most 64 MiB); the path "-" (or
+// another name of standard input, such as /dev/stdin) reads standard input,
+// a workbook or delimited text told apart by its first bytes. Anything else
+// that is not a regular file (a FIFO, a device, a folder) is refused with a
+// sentence before it is read, without waiting for a writer. The caller passes an
 // empty table; it is filled on st_ok and empty on every failure. Statuses:
 // st_invalid (null argument), st_format (refused file, the message says
 // why), st_busy (file locked by another program), st_io, out_of_memory.

@@ -258,6 +258,17 @@ const char *const key_table[lbl_message_count] = {
     "layout_too_small",
     "layout_texts_too_big",
     "row_nul",
+    "cli_unknown_option_guess",
+    "cli_unknown_option",
+    "cli_second_file",
+    "stdout_failed",
+    "rows_none_one",
+    "rows_none_many",
+    "not_regular_file",
+    "standard_input",
+    "status_closed",
+    "status_reports",
+    "cups_job_left",
 };
 
 const char *const lang_codes[3] = {"en", "de", "fr"};

@@ -1,6 +1,6 @@
 // Message table, status codes and the current language.
 //
-// Every sentence shown to a person comes from one constant table of 251
+// Every sentence shown to a person comes from one constant table of 262
 // keys with an English, German and French text each. Texts that take values
 // are printf formats with the same conversions in every language.
 #pragma once
@@ -280,20 +280,31 @@ enum MessageId : uint32_t {
     msg_layout_too_small = 248,
     msg_layout_texts_too_big = 249,
     msg_row_nul = 250,
+    msg_cli_unknown_option_guess = 251,
+    msg_cli_unknown_option = 252,
+    msg_cli_second_file = 253,
+    msg_stdout_failed = 254,
+    msg_rows_none_one = 255,
+    msg_rows_none_many = 256,
+    msg_not_regular_file = 257,
+    msg_standard_input = 258,
+    msg_status_closed = 259,
+    msg_status_reports = 260,
+    msg_cups_job_left = 261,
 };
 
-constexpr uint32_t lbl_message_count = 251;
+constexpr uint32_t lbl_message_count = 262;
 
-// The table itself, language-major: entry language * 251 + id.
+// The table itself, language-major: entry language * 262 + id.
 extern const char *const lbl_message_texts[3 * lbl_message_count];
 
-// Text of id in the current language; "" for an id above 250.
+// Text of id in the current language; "" for an id above 261.
 const char *lbl_text(uint32_t id);
 // Text in the given language; a language of 3 or more reads English.
 const char *lbl_text_in(uint32_t language, uint32_t id);
 // Text of a status; codes of 8 and above give the st_unknown text.
 const char *lbl_status_str(uint32_t status);
-// Key string of an id; "" above 249.
+// Key string of an id; "" above 261.
 const char *lbl_str_key(uint32_t id);
 
 const char *lbl_lang_code(uint32_t language);

@@ -19,6 +19,10 @@ using FileWriter = Status (*)(const char *path, const void *context);
 // a named pipe) is written in place, as is an existing file whose folder
 // takes no new file.
 //
+// While it is written, the fresh file is removed if SIGINT, SIGTERM or
+// SIGHUP ends the program (when the program left their action at the
+// default); a SIGKILL or a power cut can leave one, named PATH.tmpPID-N.
+//
 // Returns st_ok; st_invalid for a null path or writer; write()'s own failure;
 // st_io when the file could not be created, written or renamed. On every
 // failure errno holds the system's reason (EIO when the writer left none).
