@@ -1,5 +1,5 @@
-// Message texts: all 250 keys in English, then German, then French.
-// The text of (language, id) is entry language * 250 + id. A key keeps the
+// Message texts: all 257 keys in English, then German, then French.
+// The text of (language, id) is entry language * 257 + id. A key keeps the
 // same printf conversions in the same order in every language.
 #include "support/messages.h"
 
@@ -386,13 +386,13 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     /* 189 xlsx_merged_cells */
     "merged cells %s:%s: unmerge them in Excel first",
     /* 190 qty_not_whole */
-    "data row %d: quantity \"%.40s\" is not a whole number",
+    "quantity \"%.40s\" is not a whole number",
     /* 191 qty_not_number */
-    "data row %d: quantity \"%.40s\" is not a number",
+    "quantity \"%.40s\" is not a number",
     /* 192 qty_unprintable */
-    "data row %d: quantity \"%.40s\" cannot be printed",
+    "quantity \"%.40s\" cannot be printed",
     /* 193 qty_too_many */
-    "data row %d: quantity %ld is more than %d of one label",
+    "quantity %ld is more than %d of one label",
     /* 194 copies_too_many */
     "%d copies is more than %d of one label",
     /* 195 qty_no_column */
@@ -505,6 +505,20 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "The %s layout needs room for a code at least %s mm square; on this %s × %s mm label it has %s mm: choose a larger label (--size).",
     /* 249 layout_texts_too_big */
     "The %s layout does not fit its texts on this %s × %s mm label: choose a larger label (--size).",
+    /* 250 row_name */
+    "row %d",
+    /* 251 row_name_sheet */
+    "row %d (sheet row %d)",
+    /* 252 row_name_line */
+    "row %d (line %d)",
+    /* 253 rows_not_printed_one */
+    "%d row not printed",
+    /* 254 rows_not_printed_many */
+    "%d rows not printed",
+    /* 255 nothing_printed */
+    "no label was made: no row of the job can print",
+    /* 256 row_refused */
+    "%s: %s",
     // German
     /*   0 open_file */
     "Tabelle öffnen …",
@@ -887,13 +901,13 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     /* 189 xlsx_merged_cells */
     "verbundene Zellen %s:%s: Heben Sie die Verbindung zuerst in Excel auf",
     /* 190 qty_not_whole */
-    "Datenzeile %d: Menge „%.40s“ ist keine ganze Zahl",
+    "Menge „%.40s“ ist keine ganze Zahl",
     /* 191 qty_not_number */
-    "Datenzeile %d: Menge „%.40s“ ist keine Zahl",
+    "Menge „%.40s“ ist keine Zahl",
     /* 192 qty_unprintable */
-    "Datenzeile %d: Menge „%.40s“ lässt sich nicht drucken",
+    "Menge „%.40s“ lässt sich nicht drucken",
     /* 193 qty_too_many */
-    "Datenzeile %d: Menge %ld ist mehr als %d Stück eines Etiketts",
+    "Menge %ld ist mehr als %d Stück eines Etiketts",
     /* 194 copies_too_many */
     "%d Kopien sind mehr als %d Stück eines Etiketts",
     /* 195 qty_no_column */
@@ -1006,6 +1020,20 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "Das Layout %s braucht Platz für einen Code von mindestens %s mm im Quadrat; auf diesem Etikett von %s × %s mm hat es %s mm: Wählen Sie ein größeres Etikett (--size).",
     /* 249 layout_texts_too_big */
     "Das Layout %s bringt seine Texte auf diesem Etikett von %s × %s mm nicht unter: Wählen Sie ein größeres Etikett (--size).",
+    /* 250 row_name */
+    "Zeile %d",
+    /* 251 row_name_sheet */
+    "Zeile %d (Tabellenzeile %d)",
+    /* 252 row_name_line */
+    "Zeile %d (Dateizeile %d)",
+    /* 253 rows_not_printed_one */
+    "%d Zeile nicht gedruckt",
+    /* 254 rows_not_printed_many */
+    "%d Zeilen nicht gedruckt",
+    /* 255 nothing_printed */
+    "kein Etikett erstellt: keine Zeile des Auftrags lässt sich drucken",
+    /* 256 row_refused */
+    "%s: %s",
     // French
     /*   0 open_file */
     "Ouvrir un tableau…",
@@ -1388,13 +1416,13 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     /* 189 xlsx_merged_cells */
     "cellules fusionnées %s:%s : annulez d’abord la fusion dans Excel",
     /* 190 qty_not_whole */
-    "ligne de données %d : la quantité « %.40s » n’est pas un nombre entier",
+    "la quantité « %.40s » n’est pas un nombre entier",
     /* 191 qty_not_number */
-    "ligne de données %d : la quantité « %.40s » n’est pas un nombre",
+    "la quantité « %.40s » n’est pas un nombre",
     /* 192 qty_unprintable */
-    "ligne de données %d : la quantité « %.40s » ne peut pas être imprimée",
+    "la quantité « %.40s » ne peut pas être imprimée",
     /* 193 qty_too_many */
-    "ligne de données %d : la quantité %ld dépasse %d exemplaires d’une étiquette",
+    "la quantité %ld dépasse %d exemplaires d’une étiquette",
     /* 194 copies_too_many */
     "%d copies dépassent %d exemplaires d’une étiquette",
     /* 195 qty_no_column */
@@ -1507,4 +1535,18 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "La mise en page %s a besoin de place pour un code d’au moins %s mm de côté ; sur cette étiquette de %s × %s mm, elle a %s mm : choisissez une étiquette plus grande (--size).",
     /* 249 layout_texts_too_big */
     "La mise en page %s ne loge pas ses textes sur cette étiquette de %s × %s mm : choisissez une étiquette plus grande (--size).",
+    /* 250 row_name */
+    "ligne %d",
+    /* 251 row_name_sheet */
+    "ligne %d (ligne %d de la feuille)",
+    /* 252 row_name_line */
+    "ligne %d (ligne %d du fichier)",
+    /* 253 rows_not_printed_one */
+    "%d ligne non imprimée",
+    /* 254 rows_not_printed_many */
+    "%d lignes non imprimées",
+    /* 255 nothing_printed */
+    "aucune étiquette créée : aucune ligne de la tâche ne peut être imprimée",
+    /* 256 row_refused */
+    "%s : %s",
 };

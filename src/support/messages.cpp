@@ -257,6 +257,13 @@ const char *const key_table[lbl_message_count] = {
     "bc_2d_too_big",
     "layout_too_small",
     "layout_texts_too_big",
+    "row_name",
+    "row_name_sheet",
+    "row_name_line",
+    "rows_not_printed_one",
+    "rows_not_printed_many",
+    "nothing_printed",
+    "row_refused",
 };
 
 const char *const lang_codes[3] = {"en", "de", "fr"};
