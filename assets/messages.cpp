@@ -58,7 +58,7 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     /*  25 decimal_mark */
     ".",
     /*  26 row_of */
-    "Row %d of %d",
+    "%s of %d",
     /*  27 previous_row */
     "Previous row",
     /*  28 next_row */
@@ -573,7 +573,7 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     /*  25 decimal_mark */
     ",",
     /*  26 row_of */
-    "Zeile %d von %d",
+    "%s von %d",
     /*  27 previous_row */
     "Vorige Zeile",
     /*  28 next_row */
@@ -1088,7 +1088,7 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     /*  25 decimal_mark */
     ",",
     /*  26 row_of */
-    "Ligne %d sur %d",
+    "%s sur %d",
     /*  27 previous_row */
     "Ligne précédente",
     /*  28 next_row */

@@ -127,7 +127,9 @@ Status lbl_job_review(Protocol proto, const Template *t, const Table *table, int
     JobOptions none{};
     if (opts) none = *opts;
     none.left_out = nullptr;
-    if (lbl_job_label_count(table, 0, 0, &none, why, why_size, nullptr, nullptr) < 0) return st_invalid;
+    // They do not stop the review: every row is still judged.
+    Status whole = st_ok;
+    if (lbl_job_label_count(table, 0, 0, &none, why, why_size, nullptr, nullptr) < 0) whole = st_invalid;
     const int32_t qty = none.quantity_column ? lbl_table_column(table, none.quantity_column) : -1;
 
     const bool skip = opts && opts->skip_refused;
@@ -167,7 +169,8 @@ Status lbl_job_review(Protocol proto, const Template *t, const Table *table, int
         asked += n;
     }
     const int64_t total = skip ? labels : asked;
-    review->labels = static_cast<int32_t>(std::min<int64_t>(labels, INT32_MAX));
+    review->labels = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
+    if (whole != st_ok) return whole;
     if (total > lbl_max_labels_per_job) {
         std::snprintf(why, why_size, lbl_text(msg_job_too_large), static_cast<int>(std::min<int64_t>(total, INT32_MAX)),
                       lbl_max_labels_per_job);

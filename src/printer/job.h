@@ -34,7 +34,9 @@ Status lbl_job_setup_verdict(Protocol proto, const Template *t, const JobOptions
 
 // What a job would refuse, found before it is built.
 struct JobReview {
-    int32_t labels;      // labels of the rows that print
+    int32_t labels;      // labels the job counts: of the rows that print, and under
+                         // skip_refused only those; without it also of the rows
+                         // refused for their label (not for their quantity)
     int32_t refused;     // rows refused (handed to the callback)
     int32_t zero_rows;   // rows of quantity 0
     int32_t once_rows;   // rows printed once for want of a quantity
