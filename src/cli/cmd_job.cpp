@@ -165,6 +165,7 @@ int run(const CliOptions *opts, Command command) {
     Status st = st_ok;
     std::vector<uint8_t> left_out;
     std::vector<std::string> refusals;
+    int32_t refused_rows = 0;
 
     if (!setup_label(opts, &t, &table, &proto)) {
         exit_status = 2;
@@ -207,6 +208,7 @@ int run(const CliOptions *opts, Command command) {
             goto done;
         }
         jo.left_out = left_out.data();
+        refused_rows = review.refused;
         for (const std::string &line : refusals) std::fprintf(stderr, "tagmint: %s: %s\n", lbl_proto_name(proto), line.c_str());
         if (review.labels == 0 && !refusals.empty()) {
             std::fprintf(stderr, "tagmint: %s\n", lbl_text(msg_nothing_printed));
@@ -270,8 +272,8 @@ int run(const CliOptions *opts, Command command) {
     }
 
     // The last word on standard error: how many rows were left out.
-    if (exit_status == 0 && !refusals.empty()) {
-        const int32_t n = static_cast<int32_t>(refusals.size());
+    if (exit_status == 0 && refused_rows > 0) {
+        const int32_t n = refused_rows;
         std::fprintf(stderr, lbl_text(lbl_lang_plural(n) ? msg_rows_not_printed_many : msg_rows_not_printed_one), n);
         std::fputc('\n', stderr);
     }

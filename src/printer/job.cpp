@@ -147,17 +147,17 @@ Status lbl_job_review(Protocol proto, const Template *t, const Table *table, int
             review->zero_rows++;
             continue;
         }
-        if (n > 0 && lbl_job_row_verdict(proto, t, table, row, &none, reason, sizeof reason) != st_ok) {
-            asked += n;
-            n = -1;
-        }
-        if (n < 0) {
+        // The label is judged too when the quantity is refused, so that
+        // every reason of the row is known at once.
+        char label[480];
+        const bool label_ok = lbl_job_row_verdict(proto, t, table, row, &none, label, sizeof label) == st_ok;
+        if (n > 0 && !label_ok) asked += n;
+        if (n < 0 || !label_ok) {
             review->refused++;
             if (left_out) left_out[row] = 1;
-            if (refused) {
-                char line[600];
-                refused(context, row, lbl_table_row_say(table, row, reason, line, sizeof line));
-            }
+            char line[600];
+            if (refused && n < 0) refused(context, row, lbl_table_row_say(table, row, reason, line, sizeof line));
+            if (refused && !label_ok) refused(context, row, lbl_table_row_say(table, row, label, line, sizeof line));
             continue;
         }
         if (qty >= 0) {

@@ -43,8 +43,8 @@ struct JobReview {
     int32_t blank_rows;  // rows with nothing in them
 };
 
-// Called for each refused row with a sentence that names the row
-// (lbl_table_row_name) and gives the reason.
+// Called for each reason a row is refused (its quantity, then its label)
+// with a sentence that names the row (lbl_table_row_say).
 typedef void (*JobRefusedFn)(void *context, int32_t row, const char *sentence);
 
 // Reviews a job of rows first .. first + count - 1 (cut at the table's end)
