@@ -1,5 +1,5 @@
-// Message texts: all 262 keys in English, then German, then French.
-// The text of (language, id) is entry language * 262 + id. A key keeps the
+// Message texts: all 269 keys in English, then German, then French.
+// The text of (language, id) is entry language * 269 + id. A key keeps the
 // same printf conversions in the same order in every language.
 #include "support/messages.h"
 
@@ -58,7 +58,7 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     /*  25 decimal_mark */
     ".",
     /*  26 row_of */
-    "Row %d of %d",
+    "%s of %d",
     /*  27 previous_row */
     "Previous row",
     /*  28 next_row */
@@ -386,13 +386,13 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     /* 189 xlsx_merged_cells */
     "merged cells %s:%s: unmerge them in Excel first",
     /* 190 qty_not_whole */
-    "data row %d: quantity \"%.40s\" is not a whole number",
+    "quantity \"%.40s\" is not a whole number",
     /* 191 qty_not_number */
-    "data row %d: quantity \"%.40s\" is not a number",
+    "quantity \"%.40s\" is not a number",
     /* 192 qty_unprintable */
-    "data row %d: quantity \"%.40s\" cannot be printed",
+    "quantity \"%.40s\" cannot be printed",
     /* 193 qty_too_many */
-    "data row %d: quantity %ld is more than %d of one label",
+    "quantity %ld is more than %d of one label",
     /* 194 copies_too_many */
     "%d copies is more than %d of one label",
     /* 195 qty_no_column */
@@ -529,6 +529,20 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "the printer at %s reports: %s",
     /* 261 cups_job_left */
     "job %d may be left queued; cancel it with: cancel %s-%d",
+    /* 262 row_name */
+    "row %d",
+    /* 263 row_name_sheet */
+    "row %d (sheet row %d)",
+    /* 264 row_name_line */
+    "row %d (line %d)",
+    /* 265 rows_not_printed_one */
+    "%d row not printed",
+    /* 266 rows_not_printed_many */
+    "%d rows not printed",
+    /* 267 nothing_printed */
+    "no label was made: no row of the job can print",
+    /* 268 row_refused */
+    "%s: %s",
     // German
     /*   0 open_file */
     "Tabelle öffnen …",
@@ -583,7 +597,7 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     /*  25 decimal_mark */
     ",",
     /*  26 row_of */
-    "Zeile %d von %d",
+    "%s von %d",
     /*  27 previous_row */
     "Vorige Zeile",
     /*  28 next_row */
@@ -911,13 +925,13 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     /* 189 xlsx_merged_cells */
     "verbundene Zellen %s:%s: Heben Sie die Verbindung zuerst in Excel auf",
     /* 190 qty_not_whole */
-    "Datenzeile %d: Menge „%.40s“ ist keine ganze Zahl",
+    "Menge „%.40s“ ist keine ganze Zahl",
     /* 191 qty_not_number */
-    "Datenzeile %d: Menge „%.40s“ ist keine Zahl",
+    "Menge „%.40s“ ist keine Zahl",
     /* 192 qty_unprintable */
-    "Datenzeile %d: Menge „%.40s“ lässt sich nicht drucken",
+    "Menge „%.40s“ lässt sich nicht drucken",
     /* 193 qty_too_many */
-    "Datenzeile %d: Menge %ld ist mehr als %d Stück eines Etiketts",
+    "Menge %ld ist mehr als %d Stück eines Etiketts",
     /* 194 copies_too_many */
     "%d Kopien sind mehr als %d Stück eines Etiketts",
     /* 195 qty_no_column */
@@ -1054,6 +1068,20 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "der Drucker unter %s meldet: %s",
     /* 261 cups_job_left */
     "Auftrag %d bleibt womöglich in der Warteschlange; brechen Sie ihn ab mit: cancel %s-%d",
+    /* 262 row_name */
+    "Zeile %d",
+    /* 263 row_name_sheet */
+    "Zeile %d (Tabellenzeile %d)",
+    /* 264 row_name_line */
+    "Zeile %d (Dateizeile %d)",
+    /* 265 rows_not_printed_one */
+    "%d Zeile nicht gedruckt",
+    /* 266 rows_not_printed_many */
+    "%d Zeilen nicht gedruckt",
+    /* 267 nothing_printed */
+    "kein Etikett erstellt: keine Zeile des Auftrags lässt sich drucken",
+    /* 268 row_refused */
+    "%s: %s",
     // French
     /*   0 open_file */
     "Ouvrir un tableau…",
@@ -1108,7 +1136,7 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     /*  25 decimal_mark */
     ",",
     /*  26 row_of */
-    "Ligne %d sur %d",
+    "%s sur %d",
     /*  27 previous_row */
     "Ligne précédente",
     /*  28 next_row */
@@ -1436,13 +1464,13 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     /* 189 xlsx_merged_cells */
     "cellules fusionnées %s:%s : annulez d’abord la fusion dans Excel",
     /* 190 qty_not_whole */
-    "ligne de données %d : la quantité « %.40s » n’est pas un nombre entier",
+    "la quantité « %.40s » n’est pas un nombre entier",
     /* 191 qty_not_number */
-    "ligne de données %d : la quantité « %.40s » n’est pas un nombre",
+    "la quantité « %.40s » n’est pas un nombre",
     /* 192 qty_unprintable */
-    "ligne de données %d : la quantité « %.40s » ne peut pas être imprimée",
+    "la quantité « %.40s » ne peut pas être imprimée",
     /* 193 qty_too_many */
-    "ligne de données %d : la quantité %ld dépasse %d exemplaires d’une étiquette",
+    "la quantité %ld dépasse %d exemplaires d’une étiquette",
     /* 194 copies_too_many */
     "%d copies dépassent %d exemplaires d’une étiquette",
     /* 195 qty_no_column */
@@ -1579,4 +1607,18 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "l’imprimante %s signale : %s",
     /* 261 cups_job_left */
     "la tâche %d peut rester dans la file ; annulez-la avec : cancel %s-%d",
+    /* 262 row_name */
+    "ligne %d",
+    /* 263 row_name_sheet */
+    "ligne %d (ligne %d de la feuille)",
+    /* 264 row_name_line */
+    "ligne %d (ligne %d du fichier)",
+    /* 265 rows_not_printed_one */
+    "%d ligne non imprimée",
+    /* 266 rows_not_printed_many */
+    "%d lignes non imprimées",
+    /* 267 nothing_printed */
+    "aucune étiquette créée : aucune ligne de la tâche ne peut être imprimée",
+    /* 268 row_refused */
+    "%s : %s",
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "sheet/delimited.h"
+#include "sheet/sheet_internal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // A copy of exactly the input, so reads past the end are caught.
@@ -22,6 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             for (int32_t c = 0; c < t.columns; c++)
                 if (!t.cells[static_cast<size_t>(r) * static_cast<size_t>(t.columns) + static_cast<size_t>(c)])
                     std::abort();
+        // Source lines: one per data row, after the header's line, rising,
+        // and within the lines the text has.
+        if (t.rows > 0 && (!t.source_rows || t.source_kind != table_source_lines)) std::abort();
+        const int64_t lines = 1 + count_line_breaks(bytes, size);
+        for (int32_t r = 0; r < t.rows; r++) {
+            if (t.source_rows[r] < 2 || t.source_rows[r] > lines) std::abort();
+            if (r > 0 && t.source_rows[r] <= t.source_rows[r - 1]) std::abort();
+        }
         // Long-row records: rows of the table, ascending, longer than the
         // header or holding a NUL byte in a column of the table; none
         // recorded means none allocated.

@@ -81,14 +81,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // A quantity column that names no header fails the count (the rows
     // themselves fall back to the copies).
     const bool no_column = o && o->quantity_column && lbl_table_column(&table, o->quantity_column) < 0;
-    if (refused || no_column || sum > lbl_max_labels_per_job) {
+    // Too many copies for every row refuses the job, whatever its rows.
+    const bool too_many_copies = o && !o->quantity_column && o->copies > lbl_max_labels_per_row;
+    if (refused || no_column || too_many_copies || sum > lbl_max_labels_per_job) {
         CHECK(total == -1 && buf[0] != '\0');
     } else {
         CHECK(total == sum);
         CHECK(zero_rows >= 0 && zero_rows <= rows && blank_rows >= 0 && blank_rows <= rows);
     }
-    // A range past the end counts nothing (a missing column still fails).
-    CHECK(lbl_job_label_count(&table, rows, 5, o, nullptr, 0, nullptr, nullptr) == (no_column ? -1 : 0));
+    // A range past the end counts nothing (a missing column or too many
+    // copies still fail).
+    CHECK(lbl_job_label_count(&table, rows, 5, o, nullptr, 0, nullptr, nullptr) == (no_column || too_many_copies ? -1 : 0));
     lbl_table_free(&table);
     return 0;
 }

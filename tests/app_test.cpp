@@ -426,7 +426,8 @@ TEST(AppBrowser, FromSpreadsheetToPrintedLabels) {
     ASSERT_EQ(app::sample_table(&sample), st_ok);
     EXPECT_EQ(seen_value(seen, "sample_row_count"), format(0, msg_row_count_many, sample.rows));
     EXPECT_EQ(seen_value(seen, "sample_rows"), std::to_string(sample.rows));
-    EXPECT_EQ(seen_value(seen, "row_of"), "Row 2 of " + std::to_string(sample.rows));
+    // The row is named as check and job name it: the sample knows no file rows.
+    EXPECT_EQ(seen_value(seen, "row_of"), "Row 1 of " + std::to_string(sample.rows));
     // One of each by default: every row is a label, each with a thumbnail.
     EXPECT_EQ(seen_value(seen, "thumbs"), std::to_string(sample.rows));
     EXPECT_EQ(seen_value(seen, "one_row_count"), "1 row");

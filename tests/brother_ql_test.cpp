@@ -82,10 +82,10 @@ TEST(BrotherQl, MediaRules) {
     } cases[] = {
         {2.0f, 0.0f, {}, 0x0A, 62, 0, 90},
         {90.3f, 3.0f, {}, 0x0B, 62, 90, 90},
-        {2.0f, 0.0f, {0, nullptr, 0, 100, 0, 0, 0}, 0x0B, 62, 100, 90},
-        {2.0f, 0.0f, {0, nullptr, 0, 0, 162, 0, 0}, 0x0A, 102, 0, 162},
-        {2.0f, 0.0f, {0, nullptr, 0, 0, 100, 0, 0}, 0x0A, 62, 0, 100},
-        {2.0f, 0.0f, {0, nullptr, 29, 0, 0, 40, 0}, 0x0A, 29, 0, 90},
+        {2.0f, 0.0f, {0, nullptr, 0, 100, 0, 0, 0, 0, nullptr}, 0x0B, 62, 100, 90},
+        {2.0f, 0.0f, {0, nullptr, 0, 0, 162, 0, 0, 0, nullptr}, 0x0A, 102, 0, 162},
+        {2.0f, 0.0f, {0, nullptr, 0, 0, 100, 0, 0, 0, nullptr}, 0x0A, 62, 0, 100},
+        {2.0f, 0.0f, {0, nullptr, 29, 0, 0, 40, 0, 0, nullptr}, 0x0A, 29, 0, 90},
     };
     for (const Case &c : cases) {
         Template t = dotted(100, 20, 0);

@@ -42,6 +42,15 @@ std::string twelve_rows(const std::string &bad) {
     return csv;
 }
 
+// Labels of twelve_rows("2") less those of row `left_out`: i % 4 + 1 for
+// every row but the zeros (2, 5) and the blank (9, once).
+int labels_without(int left_out) {
+    int labels = 0;
+    for (int i = 0; i < 12; i++)
+        if (i != left_out) labels += i == 2 || i == 5 ? 0 : i == 9 ? 1 : i == 10 ? 2 : i % 4 + 1;
+    return labels;
+}
+
 TEST(CheckCommand, GreekRowsAndAnUnusableQuantity) {
     const std::string csv = write_file("greek.csv", twelve_rows("abc"));
     RunResult r = tagmint({"check", "--csv", csv, "--quantity-column", "Qty"});
@@ -50,9 +59,10 @@ TEST(CheckCommand, GreekRowsAndAnUnusableQuantity) {
     EXPECT_EQ(r.out, csv + ": 3 columns, 12 rows\n"
                      "  Name     <- Name\n"
                      "  Price    <- Price\n"
-                     "  row 3: " + latin_only("\xCE\xA6", 2) + "\n"
-                     "  row 7: " + latin_only("\xCE\xA0", 2) + "\n"
-                     "  quantity: data row 11: quantity \"abc\" is not a number\n"
+                     "  row 3 (line 5): " + latin_only("\xCE\xA6", 2) + "\n"
+                     "  row 7 (line 9): " + latin_only("\xCE\xA0", 2) + "\n"
+                     "  row 10 (line 12): quantity \"abc\" is not a number\n"
+                     "  quantity: " + std::to_string(labels_without(10)) + " labels from 12 rows, 2 skipped, 1 printed once\n"
                      "3 of 12 rows cannot print as laid out\n");
 }
 
@@ -66,8 +76,8 @@ TEST(CheckCommand, QuantitySkippedAndPrintedOnce) {
     EXPECT_EQ(r.out, csv + ": 3 columns, 12 rows\n"
                      "  Name     <- Name\n"
                      "  Price    <- Price\n"
-                     "  row 3: " + latin_only("\xCE\xA6", 2) + "\n"
-                     "  row 7: " + latin_only("\xCE\xA0", 2) + "\n"
+                     "  row 3 (line 5): " + latin_only("\xCE\xA6", 2) + "\n"
+                     "  row 7 (line 9): " + latin_only("\xCE\xA0", 2) + "\n"
                      "  quantity: " + std::to_string(labels) + " labels from 12 rows, 2 skipped, 1 printed once\n"
                      "2 of 12 rows cannot print as laid out\n");
 }
@@ -84,12 +94,12 @@ TEST(CheckCommand, EverythingRendersAndQuantityForms) {
     r = tagmint({"check", "--csv", csv, "--quantity-column", "Qty"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("  quantity: 4 labels from 2 rows\nall 2 rows render\n"), std::string::npos) << r.out;
-    // A quantity column that does not exist is one problem.
+    // A quantity column that does not exist refuses the job as a whole,
+    // in the job's own sentence.
     r = tagmint({"check", "--csv", csv, "--quantity-column", "Menge"});
     EXPECT_EQ(r.status, 3);
-    EXPECT_NE(r.out.find("  quantity: no column is named \"Menge\"\n1 of 2 rows cannot print as laid out\n"),
-              std::string::npos)
-        << r.out;
+    EXPECT_NE(r.out.find("  Price    <- Price\nno column is named \"Menge\"\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("rows cannot print"), std::string::npos) << r.out;
 }
 
 TEST(CheckCommand, BarcodeRowsExplainTheirFault) {
@@ -100,8 +110,8 @@ TEST(CheckCommand, BarcodeRowsExplainTheirFault) {
                                        "Oats,3.00,4006381333932\n");
     RunResult r = tagmint({"check", "--csv", csv, "--layout", "price-barcode"});
     EXPECT_EQ(r.status, 3);
-    EXPECT_NE(r.out.find("  Barcode  <- EAN\n  row 1: "), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("  row 2: The EAN-13 check digit is wrong"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  Barcode  <- EAN\n  row 1 (line 3): "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  row 2 (line 4): The EAN-13 check digit is wrong"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("2 of 3 rows cannot print as laid out\n"), std::string::npos) << r.out;
 }
 
@@ -150,7 +160,7 @@ TEST(CheckCommand, UnusableInputs) {
 }  // namespace
 
 // What check passes, job builds; what check refuses, job refuses with the
-// same sentence for the first refused row (job counts rows from 1).
+// same sentence for the first refused row.
 TEST(CheckCommand, PassesExactlyWhatTheJobBuilds) {
     const std::string long_name = "Organic whole milk, extra creamy family pack of two litres in a glass bottle";
     const std::string csv = write_file("promise.csv", "Name,Price,Barcode\n"
@@ -163,16 +173,16 @@ TEST(CheckCommand, PassesExactlyWhatTheJobBuilds) {
         int status;          // check's and job's exit status
         std::string refusal; // the first refused row's line in check, "" when all pass
     } cases[] = {
-        {{}, 3, "  row 2: \"CHF 1'249'999.00\" does not fit on one line of its box, not even in smaller type; "
+        {{}, 3, "  row 2 (line 4): \"CHF 1'249'999.00\" does not fit on one line of its box, not even in smaller type; "
                 "choose a larger label (--size) or a shorter price"},
         {{"--size", "2.25x1.25", "--layout", "name"}, 0, ""},
         {{"--layout", "price-barcode", "--module", "0.05"}, 3,
-         "  row 0: a barcode module of 0.05 mm is less than one printer dot at 203 dpi; give --module 0.13 or more"},
+         "  row 0 (line 2): a barcode module of 0.05 mm is less than one printer dot at 203 dpi; give --module 0.13 or more"},
         {{"--layout", "price-barcode", "--module", "0.05", "--proto", "tspl"}, 3,
-         "  row 0: a barcode module of 0.05 mm is less than one printer dot at 203 dpi; give --module 0.13 or more"},
+         "  row 0 (line 2): a barcode module of 0.05 mm is less than one printer dot at 203 dpi; give --module 0.13 or more"},
         {{"--layout", "barcode", "--size", "1.25x2.25", "--proto", "dymo-lw", "--dpi", "300"}, 0, ""},
         {{"--layout", "barcode", "--size", "1x2", "--module", "0.6"}, 3,
-         "  row 0: The Code 128 symbol for this value is 82.6 mm long; the label has room for 44.8 mm."},
+         "  row 0 (line 2): The Code 128 symbol for this value is 82.6 mm long; the label has room for 44.8 mm."},
     };
     for (const auto &c : cases) {
         std::vector<std::string> check = {"check", "--csv", csv}, job = {"job", "--csv", csv, "--out", out};
@@ -192,11 +202,8 @@ TEST(CheckCommand, PassesExactlyWhatTheJobBuilds) {
             at = rc.out.find("  row ", at + 1);
         ASSERT_NE(at, std::string::npos) << what << rc.out;
         EXPECT_EQ(rc.out.substr(at, rc.out.find('\n', at) - at), c.refusal) << what;
-        // "  row N: why" in check is "row N+1: why" after the protocol in job.
-        const size_t colon = c.refusal.find(':');
-        const int row = std::stoi(c.refusal.substr(6, colon - 6));
-        EXPECT_NE(rj.err.find(": row " + std::to_string(row + 1) + c.refusal.substr(colon) + "\n"), std::string::npos)
-            << what << rj.err;
+        // The same sentence, naming the row the same way, after the protocol in job.
+        EXPECT_NE(rj.err.find(": " + c.refusal.substr(2) + "\n"), std::string::npos) << what << rj.err;
     }
 }
 
@@ -209,7 +216,7 @@ TEST(CheckCommand, ShortenedNamesAreNotedAndPrintAsShown) {
                                 "\"Organic whole milk, extra creamy family pack of two litres in a glass bottle\",2.00\n");
     const RunResult r = tagmint({"check", "--csv", csv});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("  row 1: note: Name shortened to fit the label: \"Organic whole milk, extra creamy...\"\n"
+    EXPECT_NE(r.out.find("  row 1 (line 3): note: Name shortened to fit the label: \"Organic whole milk, extra creamy...\"\n"
                          "all 2 rows render\n"),
               std::string::npos)
         << r.out;
@@ -234,5 +241,5 @@ TEST(CheckCommand, RowsTheJobSkipsAreNotChecked) {
     EXPECT_EQ(all.status, 3);
     const RunResult job = tagmint({"job", "--csv", csv, "--out", out});
     EXPECT_EQ(job.status, 3);
-    EXPECT_NE(job.err.find("row 2: "), std::string::npos) << job.err;
+    EXPECT_NE(job.err.find("row 1 (line 3): "), std::string::npos) << job.err;
 }

@@ -100,10 +100,10 @@ TEST(JobCommand, RefusalsLeaveNoJobFile) {
         {{"job", "--csv", ok, "--quantity-column", "Count", "--out", out}, 3, "tagmint: no column is named \"Count\"\n"},
         {{"job", "--csv", eleven, "--quantity-column", "Qty", "--out", out}, 3,
          "tagmint: this job would print 5500 labels; 5000 is the limit - split it with --rows FIRST:COUNT\n"},
-        {{"job", "--csv", bad_code, "--layout", "price-barcode", "--sym", "ean13", "--out", out}, 3, "tagmint: zpl: row 3: "},
+        {{"job", "--csv", bad_code, "--layout", "price-barcode", "--sym", "ean13", "--out", out}, 3, "tagmint: zpl: row 2 (line 4): "},
         {{"job", "--csv", bad_code, "--layout", "price-barcode", "--sym", "ean13", "--proto", "dymo-lw", "--dpi", "300",
           "--out", out},
-         3, "tagmint: dymo-lw: row 3: "},
+         3, "tagmint: dymo-lw: row 2 (line 4): "},
         // Beyond what a language can express.
         {{"job", "--csv", ok, "--proto", "dymo-lw", "--dpi", "203", "--out", out}, 2,
          "tagmint: DYMO LabelWriters print at 300 dpi, not 203: use --dpi 300\n"},
@@ -126,15 +126,15 @@ TEST(JobCommand, RefusalsLeaveNoJobFile) {
         const char *cell;
         const char *err;
     } cells[] = {
-        {"2.5", "tagmint: data row 2: quantity \"2.5\" is not a whole number\n"},
-        {"1,5", "tagmint: data row 2: quantity \"1,5\" is not a whole number\n"},
-        {"+3", "tagmint: data row 2: quantity \"+3\" is not a number\n"},
-        {"three", "tagmint: data row 2: quantity \"three\" is not a number\n"},
-        {"-", "tagmint: data row 2: quantity \"-\" is not a number\n"},
-        {"-2", "tagmint: data row 2: quantity \"-2\" cannot be printed\n"},
-        {"-0", "tagmint: data row 2: quantity \"-0\" cannot be printed\n"},
-        {"501", "tagmint: data row 2: quantity 501 is more than 500 of one label\n"},
-        {"99999999", "tagmint: data row 2: quantity 9999999 is more than 500 of one label\n"},
+        {"2.5", "tagmint: row 1 (line 3): quantity \"2.5\" is not a whole number\n"},
+        {"1,5", "tagmint: row 1 (line 3): quantity \"1,5\" is not a whole number\n"},
+        {"+3", "tagmint: row 1 (line 3): quantity \"+3\" is not a number\n"},
+        {"three", "tagmint: row 1 (line 3): quantity \"three\" is not a number\n"},
+        {"-", "tagmint: row 1 (line 3): quantity \"-\" is not a number\n"},
+        {"-2", "tagmint: row 1 (line 3): quantity \"-2\" cannot be printed\n"},
+        {"-0", "tagmint: row 1 (line 3): quantity \"-0\" cannot be printed\n"},
+        {"501", "tagmint: row 1 (line 3): quantity 501 is more than 500 of one label\n"},
+        {"99999999", "tagmint: row 1 (line 3): quantity 9999999 is more than 500 of one label\n"},
     };
     for (const auto &c : cells) {
         const std::string csv = products("qty", 3, {"1", c.cell, "1"});

@@ -138,7 +138,7 @@ TEST(PreviewCommand, RefusalsAndExitStatuses) {
         {{"preview", "--csv", csv, "--row", "-1", "--out", out}, 2, "tagmint: row -1 is outside the 3 data rows\n"},
         {{"preview", "--csv", no_price, "--out", out}, 3,
          "tagmint: no column for the price; the file's columns are: Name, Barcode; pick one with --price-column\n"},
-        {{"preview", "--csv", greek, "--out", out}, 3, std::string("tagmint: cannot render this row: ") + latin + "\n"},
+        {{"preview", "--csv", greek, "--out", out}, 3, std::string("tagmint: cannot render row 0 (line 2): ") + latin + "\n"},
         {{"preview", "--csv", pdf, "--out", out}, 2, "tagmint: " + pdf + ": " + pdf_msg + "\n"},
         {{"preview", "--csv", csv, "--size", "9x9", "--out", out}, 2, "tagmint: unknown size 9x9 (see: tagmint sizes)\n"},
     };

@@ -35,7 +35,7 @@ TEST(RowCopies, QuantityForms) {
         {"0", 0, ""},
         {"", 1, ""},
         {"   ", 1, ""},
-        {"501", -1, "data row 1: quantity 501 is more than 500 of one label"},
+        {"501", -1, "quantity 501 is more than 500 of one label"},
         // A whole number written with decimals, as a spreadsheet shows a
         // count formatted 0.0 or 0,00.
         {"2.0", 2, ""},
@@ -44,31 +44,31 @@ TEST(RowCopies, QuantityForms) {
         {"2.0000", 2, ""},
         {"0.0", 0, ""},
         {"500.00", 500, ""},
-        {"501.0", -1, "data row 1: quantity 501 is more than 500 of one label"},
-        {"-2.0", -1, "data row 1: quantity \"-2.0\" cannot be printed"},
-        {"2.5", -1, "data row 1: quantity \"2.5\" is not a whole number"},
-        {"2.05", -1, "data row 1: quantity \"2.05\" is not a whole number"},
-        {"2.", -1, "data row 1: quantity \"2.\" is not a whole number"},
-        {"2.0.0", -1, "data row 1: quantity \"2.0.0\" is not a whole number"},
-        {"2.0x", -1, "data row 1: quantity \"2.0x\" is not a whole number"},
+        {"501.0", -1, "quantity 501 is more than 500 of one label"},
+        {"-2.0", -1, "quantity \"-2.0\" cannot be printed"},
+        {"2.5", -1, "quantity \"2.5\" is not a whole number"},
+        {"2.05", -1, "quantity \"2.05\" is not a whole number"},
+        {"2.", -1, "quantity \"2.\" is not a whole number"},
+        {"2.0.0", -1, "quantity \"2.0.0\" is not a whole number"},
+        {"2.0x", -1, "quantity \"2.0x\" is not a whole number"},
         // Three zeros are a thousands group, 1,000 or 1.000: not 1.
-        {"1.000", -1, "data row 1: quantity \"1.000\" is not a whole number"},
-        {".5", -1, "data row 1: quantity \".5\" is not a whole number"},
-        {"1,5", -1, "data row 1: quantity \"1,5\" is not a whole number"},
-        {"1,000", -1, "data row 1: quantity \"1,000\" is not a whole number"},
-        {"-.5", -1, "data row 1: quantity \"-.5\" is not a whole number"},
-        {"+3", -1, "data row 1: quantity \"+3\" is not a number"},
-        {"3x", -1, "data row 1: quantity \"3x\" is not a number"},
-        {"3x.5", -1, "data row 1: quantity \"3x.5\" is not a number"},
-        {"1 000", -1, "data row 1: quantity \"1 000\" is not a number"},
-        {"three", -1, "data row 1: quantity \"three\" is not a number"},
-        {"-", -1, "data row 1: quantity \"-\" is not a number"},
-        {"-x", -1, "data row 1: quantity \"-x\" is not a number"},
-        {"-2", -1, "data row 1: quantity \"-2\" cannot be printed"},
-        {"-0", -1, "data row 1: quantity \"-0\" cannot be printed"},
-        {"99999999", -1, "data row 1: quantity 9999999 is more than 500 of one label"},
+        {"1.000", -1, "quantity \"1.000\" is not a whole number"},
+        {".5", -1, "quantity \".5\" is not a whole number"},
+        {"1,5", -1, "quantity \"1,5\" is not a whole number"},
+        {"1,000", -1, "quantity \"1,000\" is not a whole number"},
+        {"-.5", -1, "quantity \"-.5\" is not a whole number"},
+        {"+3", -1, "quantity \"+3\" is not a number"},
+        {"3x", -1, "quantity \"3x\" is not a number"},
+        {"3x.5", -1, "quantity \"3x.5\" is not a number"},
+        {"1 000", -1, "quantity \"1 000\" is not a number"},
+        {"three", -1, "quantity \"three\" is not a number"},
+        {"-", -1, "quantity \"-\" is not a number"},
+        {"-x", -1, "quantity \"-x\" is not a number"},
+        {"-2", -1, "quantity \"-2\" cannot be printed"},
+        {"-0", -1, "quantity \"-0\" cannot be printed"},
+        {"99999999", -1, "quantity 9999999 is more than 500 of one label"},
         // Bytes of 0x80 and above are never white space.
-        {"\xC2\xA0" "5", -1, "data row 1: quantity \"\xC2\xA0" "5\" is not a number"},
+        {"\xC2\xA0" "5", -1, "quantity \"\xC2\xA0" "5\" is not a number"},
     };
     for (const Case &c : cases) expect_cell(c);
 }
@@ -81,10 +81,10 @@ TEST(RowCopies, LongCellJudgedOnFirst63BytesQuotedOn40) {
     opts.quantity_column = "Qty";
     char msg[256];
     EXPECT_EQ(lbl_row_copies(tbl.get(), 0, &opts, msg, sizeof msg), -1);
-    EXPECT_EQ(std::string(msg), "data row 1: quantity 1111111 is more than 500 of one label");
+    EXPECT_EQ(std::string(msg), "quantity 1111111 is more than 500 of one label");
     EXPECT_EQ(lbl_row_copies(tbl.get(), 1, &opts, msg, sizeof msg), -1);
     EXPECT_EQ(std::string(msg),
-              "data row 2: quantity \"" + std::string(40, '2') + "\" is not a number");
+              "quantity \"" + std::string(40, '2') + "\" is not a number");
 }
 
 TEST(RowCopies, CopiesWithoutQuantityColumn) {
@@ -121,11 +121,11 @@ TEST(RowCopies, BadArgumentsAndRowNumbers) {
     EXPECT_EQ(lbl_row_copies(tbl.get(), 1, &opts, nullptr, 0), 2);
     char msg[256];
     EXPECT_EQ(lbl_row_copies(tbl.get(), 2, &opts, msg, sizeof msg), -1);
-    EXPECT_STREQ(msg, "data row 3: quantity \"x\" is not a number");
+    EXPECT_STREQ(msg, "quantity \"x\" is not a number");
     // A small buffer is cut like snprintf.
     char small[8];
     EXPECT_EQ(lbl_row_copies(tbl.get(), 2, &opts, small, sizeof small), -1);
-    EXPECT_STREQ(small, "data ro");
+    EXPECT_STREQ(small, "quantit");
 }
 
 TEST(JobLabelCount, CountsTotalsZeroAndBlankRows) {
@@ -179,7 +179,8 @@ TEST(JobLabelCount, Refusals) {
     // The failing row's sentence stays in the buffer.
     opts.quantity_column = "Qty";
     EXPECT_EQ(lbl_job_label_count(tbl.get(), 0, 3, &opts, msg, sizeof msg, &zero, &blank), -1);
-    EXPECT_STREQ(msg, "data row 3: quantity \"-1\" cannot be printed");
+    // A table made in memory knows no file lines: the row by its number.
+    EXPECT_STREQ(msg, "row 2: quantity \"-1\" cannot be printed");
 }
 
 TEST(JobLabelCount, JobLimit) {

@@ -49,23 +49,23 @@ TEST(SheetFaults, ScientificNotationIsRefusedByCheckJobPrintAndPreview) {
     const std::string csv = fixture("excel_scientific.csv");
     RunResult r = tagmint({"check", "--csv", csv, "--layout", "price-barcode"});
     EXPECT_EQ(r.status, 3);
-    EXPECT_TRUE(has(r.out, "  row 0: " + scientific_sentence + "\n1 of 2 rows cannot print as laid out\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "  row 0 (line 2): " + scientific_sentence + "\n1 of 2 rows cannot print as laid out\n")) << r.out;
 
     const std::string out = temp_path("sci.zpl");
     r = tagmint({"job", "--csv", csv, "--layout", "price-barcode", "--out", out});
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err, "tagmint: zpl: row 1: " + scientific_sentence + "\n");
+    EXPECT_EQ(r.err, "tagmint: zpl: row 0 (line 2): " + scientific_sentence + "\n");
     r = tagmint({"print", "--csv", csv, "--layout", "price-barcode", "--proto", "tspl", "--dry-run", out});
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err, "tagmint: tspl: row 1: " + scientific_sentence + "\n");
+    EXPECT_EQ(r.err, "tagmint: tspl: row 0 (line 2): " + scientific_sentence + "\n");
     r = tagmint({"preview", "--csv", csv, "--layout", "price-barcode", "--out", temp_path("sci.png")});
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err, "tagmint: cannot render this row: " + scientific_sentence + "\n");
+    EXPECT_EQ(r.err, "tagmint: cannot render row 0 (line 2): " + scientific_sentence + "\n");
 
     // Code 128 would print the damaged text itself: refused the same way.
     r = tagmint({"check", "--csv", csv, "--layout", "price-barcode", "--sym", "code128"});
     EXPECT_EQ(r.status, 3);
-    EXPECT_TRUE(has(r.out, "  row 0: Code 128 cannot use 4.00638E+12: the spreadsheet wrote")) << r.out;
+    EXPECT_TRUE(has(r.out, "  row 0 (line 2): Code 128 cannot use 4.00638E+12: the spreadsheet wrote")) << r.out;
     // The row that kept its digits prints.
     r = tagmint({"job", "--csv", csv, "--layout", "price-barcode", "--rows", "1:1", "--out", out});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -97,8 +97,8 @@ TEST(SheetFaults, WorkbookKeepsTheDigitsItsCsvExportLost) {
 
     r = tagmint({"check", "--csv", book, "--layout", "price-barcode"});
     EXPECT_EQ(r.status, 3);
-    EXPECT_TRUE(has(r.out, "  row 1: EAN-13 cannot use 4.00638E+12:")) << r.out;
-    EXPECT_FALSE(has(r.out, "row 0:")) << r.out;
+    EXPECT_TRUE(has(r.out, "  row 1 (sheet row 3): EAN-13 cannot use 4.00638E+12:")) << r.out;
+    EXPECT_FALSE(has(r.out, "row 0 (")) << r.out;
 }
 
 TEST(SheetFaults, UpcACodeInAnEanColumnIsRefusedAndTrimmedDigitsPrint) {
@@ -109,11 +109,11 @@ TEST(SheetFaults, UpcACodeInAnEanColumnIsRefusedAndTrimmedDigitsPrint) {
         "column UPC.";
     RunResult r = tagmint({"check", "--csv", csv, "--layout", "price-barcode"});
     EXPECT_EQ(r.status, 3);
-    EXPECT_TRUE(has(r.out, "  row 0: " + ambiguous + "\n1 of 3 rows cannot print as laid out\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "  row 0 (line 2): " + ambiguous + "\n1 of 3 rows cannot print as laid out\n")) << r.out;
     const std::string out = temp_path("upc.zpl");
     r = tagmint({"job", "--csv", csv, "--layout", "price-barcode", "--out", out});
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err, "tagmint: zpl: row 1: " + ambiguous + "\n");
+    EXPECT_EQ(r.err, "tagmint: zpl: row 0 (line 2): " + ambiguous + "\n");
 
     // 400638133393 is no UPC-A and gets its check digit; " 4006381333931 "
     // loses its spaces. Printer and preview carry the same digits.
@@ -149,7 +149,7 @@ TEST(SheetFaults, RowsThatLoseTextPastTheHeaderAreRefused) {
     RunResult r = tagmint({"check", "--csv", csv, "--layout", "price-barcode"});
     EXPECT_EQ(r.status, 3);
     // Rows 0 and 2 only drop empty trailing fields: no word about them.
-    EXPECT_TRUE(has(r.out, "  Barcode  <- Barcode\n  row 1: " + cut + "\n1 of 3 rows cannot print as laid out\n"))
+    EXPECT_TRUE(has(r.out, "  Barcode  <- Barcode\n  row 1 (line 3): " + cut + "\n1 of 3 rows cannot print as laid out\n"))
         << r.out;
 
     // Every encoder's row walk refuses the row; job and print name it.
@@ -157,14 +157,14 @@ TEST(SheetFaults, RowsThatLoseTextPastTheHeaderAreRefused) {
     for (const char *proto : {"zpl", "tspl", "brother-ql"}) {
         r = tagmint({"job", "--csv", csv, "--layout", "price", "--proto", proto, "--out", out});
         EXPECT_EQ(r.status, 3) << proto;
-        EXPECT_EQ(r.err, std::string("tagmint: ") + proto + ": row 2: " + cut + "\n");
+        EXPECT_EQ(r.err, std::string("tagmint: ") + proto + ": row 1 (line 3): " + cut + "\n");
     }
     r = tagmint({"print", "--csv", csv, "--dry-run", out});
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err, "tagmint: zpl: row 2: " + cut + "\n");
+    EXPECT_EQ(r.err, "tagmint: zpl: row 1 (line 3): " + cut + "\n");
     r = tagmint({"preview", "--csv", csv, "--row", "1", "--out", temp_path("long.png")});
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err, "tagmint: cannot render this row: " + cut + "\n");
+    EXPECT_EQ(r.err, "tagmint: cannot render row 1 (line 3): " + cut + "\n");
 
     // Outside the row range the row is not in the job.
     r = tagmint({"job", "--csv", csv, "--rows", "2:1", "--out", out});
@@ -251,7 +251,7 @@ TEST(SheetFaults, BlankRowsAreSkippedWithANote) {
                            "  Barcode  <- EAN\nall 5 rows render\n");
     r = tagmint({"preview", "--csv", csv, "--row", "1", "--out", temp_path("blank.png")});
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err, "tagmint: row 1 is blank: it makes no label, and job and print skip it\n");
+    EXPECT_EQ(r.err, "tagmint: row 1 (line 3) is blank: it makes no label, and job and print skip it\n");
 
     // With a quantity column a blank row is still no label, not one printed
     // once for its empty quantity.

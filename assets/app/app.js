@@ -238,7 +238,8 @@ async function loadRows(reset) {
     text.textContent = [r.name, r.price, r.barcode].filter(Boolean).join(' · ');
     const n = document.createElement('span');
     n.className = 'n';
-    n.textContent = String(r.row + 1);
+    n.textContent = String(r.row);
+    n.title = r.name;
     const head = document.createElement('span');
     head.append(box, ' ', n);
     li.append(head, text);

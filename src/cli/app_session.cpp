@@ -616,8 +616,11 @@ std::string Session::state_json() {
     }
     char dims[96];
     std::snprintf(dims, sizeof dims, lbl_text(msg_label_dims), mm_text(s.t.width_mm).c_str(), mm_text(s.t.height_mm).c_str());
-    char row_of[128];
-    std::snprintf(row_of, sizeof row_of, lbl_text(msg_row_of), rows ? row_ + 1 : 0, rows);
+    // The current row by the name check and job give it, as a heading.
+    char row_name[lbl_row_name_size], row_of[160];
+    lbl_table_row_name(table, row_, row_name, sizeof row_name);
+    if (row_name[0] >= 'a' && row_name[0] <= 'z') row_name[0] = static_cast<char>(row_name[0] - 'a' + 'A');
+    std::snprintf(row_of, sizeof row_of, lbl_text(msg_row_of), row_name, rows);
     auto column = [&](const ColumnMatch &m) { return std::to_string(m.column); };
     char tested[8];
     const bool test_offer = !target_.empty() && !settings_path_.empty() &&
@@ -691,8 +694,10 @@ std::string Session::rows_json(int32_t first, int32_t count) {
         }
         if (n >= 0) why[0] = '\0';
         auto cell = [&](const ColumnMatch &m) { return m.column >= 0 ? lbl_table_cell(table, r, m.column) : ""; };
+        char name[lbl_row_name_size];
         items.push_back(Json()
                             .num("row", r)
+                            .str("name", lbl_table_row_name(table, r, name, sizeof name))
                             .boolean("ticked", static_cast<size_t>(r) < ticks.size() && ticks[static_cast<size_t>(r)])
                             .str("name", cell(s->map.name))
                             .str("price", cell(s->map.price))

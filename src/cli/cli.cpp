@@ -115,6 +115,10 @@ const OptionSpec option_table[] = {
      .section = usage_shared, .rank = 14,
      .help = "print even when the printer reports paper out, head open\n"
              "or pause"},
+    {.name = "--skip-refused", .kind = opt_flag, .number = &CliOptions::skip_refused,
+     .section = usage_shared, .rank = 15,
+     .help = "job and print: make the labels of the rows that can print,\n"
+             "list the refused rows and go on"},
     {.name = "--name-column", .kind = opt_text, .text = &CliOptions::name_column,
      .section = usage_reading, .rank = 1, .value_name = "C", .joins_next = true},
     {.name = "--price-column", .kind = opt_text, .text = &CliOptions::price_column,

@@ -15,6 +15,45 @@
 #include "sheet/table.h"
 #include "support/messages.h"
 
+namespace {
+
+// The check's report in row order: a refused row's sentence, and before it
+// the notes of the rows that print.
+struct CheckLines {
+    const Template *t;
+    const Table *table;
+    const JobOptions *jo;
+    int32_t next;  // the first row whose notes are not out yet
+};
+
+void print_notes(CheckLines *lines, int32_t until) {
+    for (; lines->next < until; lines->next++) {
+        const int32_t row = lines->next;
+        // Rows the job leaves out (blank, quantity 0) have nothing to note.
+        if (lbl_row_copies(lines->table, row, lines->jo, nullptr, 0) == 0) continue;
+        char notes[1024];
+        if (lbl_job_row_notes(lines->t, lines->table, row, notes, sizeof notes) == 0) continue;
+        char name[lbl_row_name_size];
+        lbl_table_row_name(lines->table, row, name, sizeof name);
+        for (char *line = notes; *line;) {
+            char *end = std::strchr(line, '\n');
+            if (!end) break;
+            *end = '\0';
+            std::printf("  %s: note: %s\n", name, line);
+            line = end + 1;
+        }
+    }
+}
+
+void print_refusal(void *context, int32_t row, const char *sentence) {
+    CheckLines *lines = static_cast<CheckLines *>(context);
+    print_notes(lines, row);
+    lines->next = row + 1;
+    std::printf("  %s\n", sentence);
+}
+
+}  // namespace
+
 int cmd_check(const CliOptions *opts) {
     Table table{};
     if (load_input(opts, &table) != st_ok) return 2;
@@ -39,56 +78,38 @@ int cmd_check(const CliOptions *opts) {
     }
 
     // Every row is built the way `job` builds it, with the same protocol,
-    // resolution and options, so that what passes here prints.
+    // resolution and options, so that what passes here prints; the job's
+    // own limits are judged the way the job judges them.
     JobOptions jo;
     fill_job_options(opts, &jo, &table);
     int32_t problems = 0;
     char why[480];
+    char job_refusal[512] = "";
     if (lbl_job_setup_verdict(proto, &t, &jo, why, sizeof why) != st_ok) {
         std::printf("  every row: %s\n", why);
         problems = table.rows;
     } else {
-        for (int32_t row = 0; row < table.rows; row++) {
-            // A row the job leaves out (quantity 0) cannot stop it.
-            if (lbl_row_copies(&table, row, &jo, nullptr, 0) == 0) continue;
-            if (lbl_job_row_verdict(proto, &t, &table, row, &jo, why, sizeof why) != st_ok) {
-                std::printf("  row %d: %s\n", row, why);
-                problems++;
-                continue;
-            }
-            char notes[1024];
-            if (lbl_job_row_notes(&t, &table, row, notes, sizeof notes) == 0) continue;
-            for (char *line = notes; *line;) {
-                char *end = std::strchr(line, '\n');
-                if (!end) break;
-                *end = '\0';
-                std::printf("  row %d: note: %s\n", row, line);
-                line = end + 1;
-            }
-        }
-    }
-
-    if (opts->quantity_column) {
-        int32_t zero = 0, blank = 0;
-        char msg[256];
-        const int32_t labels = lbl_job_label_count(&table, 0, table.rows, &jo, msg, sizeof msg, &zero, &blank);
-        if (labels < 0) {
-            std::printf("  quantity: %s\n", msg);
-            problems++;
-        } else {
-            std::printf("  quantity: %d labels from %d rows", labels, table.rows);
-            if (zero > 0) std::printf(", %d skipped", zero);
-            if (blank > 0) std::printf(", %d printed once", blank);
+        CheckLines lines{&t, &table, &jo, 0};
+        JobReview review{};
+        if (lbl_job_review(proto, &t, &table, 0, table.rows, &jo, print_refusal, &lines, nullptr, &review,
+                           job_refusal, sizeof job_refusal) == st_ok)
+            job_refusal[0] = '\0';
+        print_notes(&lines, table.rows);
+        problems = review.refused;
+        if (opts->quantity_column && !job_refusal[0]) {
+            std::printf("  quantity: %d labels from %d rows", review.labels, table.rows);
+            if (review.zero_rows > 0) std::printf(", %d skipped", review.zero_rows);
+            if (review.once_rows > 0) std::printf(", %d printed once", review.once_rows);
             std::putchar('\n');
         }
     }
 
     const int32_t rows = table.rows;
     lbl_table_free(&table);
-    if (problems > 0) {
-        std::printf("%d of %d rows cannot print as laid out\n", problems, rows);
-        return 3;
-    }
+    if (problems > 0) std::printf("%d of %d rows cannot print as laid out\n", problems, rows);
+    // A refusal of the whole job, in the job's own words.
+    if (job_refusal[0]) std::printf("%s\n", job_refusal);
+    if (problems > 0 || job_refusal[0]) return 3;
     std::printf("all %d rows render\n", rows);
     return 0;
 }

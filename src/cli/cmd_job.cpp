@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "catalog/catalog.h"
 #include "cli/cli.h"
@@ -30,7 +32,7 @@ enum class Command { job, print };
 
 // Why the job failed to build: the status text, or better the refusal of
 // the job's set-up or of the first row of the range that cannot print,
-// explained ("row %d" counts from 1).
+// explained with the row's name.
 void explain_failure(Protocol proto, const Template *t, const Table *table, int32_t first, int32_t count,
                      const JobOptions *jo, Status status, char *out, size_t out_size) {
     std::snprintf(out, out_size, "%s", lbl_status_str(status));
@@ -43,11 +45,17 @@ void explain_failure(Protocol proto, const Template *t, const Table *table, int3
     const int64_t end = static_cast<int64_t>(first) + count;
     for (int64_t r = first; r < end && r < table->rows; ++r) {
         const int32_t row = static_cast<int32_t>(r);
+        if (jo->left_out && jo->left_out[row]) continue;  // left out of the job
         if (lbl_row_copies(table, row, jo, nullptr, 0) == 0) continue;  // left out of the job
         if (lbl_job_row_verdict(proto, t, table, row, jo, why, sizeof why) == st_ok) continue;
-        std::snprintf(out, out_size, "row %d: %s", row + 1, why);
+        lbl_table_row_say(table, row, why, out, out_size);
         return;
     }
+}
+
+// The rows --skip-refused leaves out, each with its sentence, in row order.
+void keep_refusal(void *context, int32_t, const char *sentence) {
+    static_cast<std::vector<std::string> *>(context)->emplace_back(sentence);
 }
 
 void note_rows(int32_t n, const char *what) {
@@ -157,6 +165,9 @@ int run(const CliOptions *opts, Command command) {
     uint8_t *data = nullptr;
     size_t length = 0;
     Status st = st_ok;
+    std::vector<uint8_t> left_out;
+    std::vector<std::string> refusals;
+    int32_t refused_rows = 0;
 
     if (!setup_label(opts, &t, &table, &proto)) {
         exit_status = 2;
@@ -188,6 +199,32 @@ int run(const CliOptions *opts, Command command) {
         }
     }
     fill_job_options(opts, &jo, &table);
+
+    // --skip-refused: the rows the job would refuse are found first and left
+    // out; a refusal of the whole job still stops it.
+    if (opts->skip_refused && first >= 0 && count >= 0) {
+        char why[512];
+        JobReview review{};
+        left_out.assign(static_cast<size_t>(table.rows), 0);
+        if (lbl_job_review(proto, &t, &table, first, count, &jo, keep_refusal, &refusals, left_out.data(), &review,
+                           why, sizeof why) != st_ok) {
+            char setup[480];
+            if (lbl_job_setup_verdict(proto, &t, &jo, setup, sizeof setup) != st_ok)
+                std::fprintf(stderr, "tagmint: %s: %s\n", lbl_proto_name(proto), why);
+            else
+                std::fprintf(stderr, "tagmint: %s\n", why);
+            exit_status = 3;
+            goto done;
+        }
+        jo.left_out = left_out.data();
+        refused_rows = review.refused;
+        for (const std::string &line : refusals) std::fprintf(stderr, "tagmint: %s: %s\n", lbl_proto_name(proto), line.c_str());
+        if (review.labels == 0 && !refusals.empty()) {
+            std::fprintf(stderr, "tagmint: %s\n", lbl_text(msg_nothing_printed));
+            exit_status = 3;
+            goto done;
+        }
+    }
 
     labels = lbl_job_label_count(&table, first, count, &jo, msg, sizeof msg, &zero_rows, &blank_rows);
     if (labels < 0) {
@@ -241,6 +278,13 @@ int run(const CliOptions *opts, Command command) {
             std::printf("sent %d labels (%zu bytes of %s) to %s\n", labels, length,
                         lbl_proto_name(proto), opts->queue);
         }
+    }
+
+    // The last word on standard error: how many rows were left out.
+    if (exit_status == 0 && refused_rows > 0) {
+        const int32_t n = refused_rows;
+        std::fprintf(stderr, lbl_text(lbl_lang_plural(n) ? msg_rows_not_printed_many : msg_rows_not_printed_one), n);
+        std::fputc('\n', stderr);
     }
 
 done:

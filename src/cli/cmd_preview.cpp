@@ -70,14 +70,17 @@ int cmd_preview(const CliOptions *opts) {
         lbl_table_free(&table);
         return 2;
     }
+    // The row is named as check and job name it.
+    char name[lbl_row_name_size], said[480];
+    lbl_table_row_name(&table, opts->row, name, sizeof name);
     char cut[320];
     if (!lbl_table_row_prints(&table, opts->row, cut, sizeof cut)) {
-        std::fprintf(stderr, "tagmint: cannot render this row: %s\n", cut);
+        std::fprintf(stderr, "tagmint: cannot render %s\n", lbl_table_row_say(&table, opts->row, cut, said, sizeof said));
         lbl_table_free(&table);
         return 3;
     }
     if (lbl_table_row_blank(&table, opts->row)) {
-        std::fprintf(stderr, "tagmint: row %d is blank: it makes no label, and job and print skip it\n", opts->row);
+        std::fprintf(stderr, "tagmint: %s is blank: it makes no label, and job and print skip it\n", name);
         lbl_table_free(&table);
         return 3;
     }
@@ -86,7 +89,7 @@ int cmd_preview(const CliOptions *opts) {
     if (st != st_ok) {
         char why[320];
         lbl_render_explain(&t, &table, opts->row, st, why, sizeof why);
-        std::fprintf(stderr, "tagmint: cannot render this row: %s\n", why);
+        std::fprintf(stderr, "tagmint: cannot render %s\n", lbl_table_row_say(&table, opts->row, why, said, sizeof said));
         lbl_table_free(&table);
         return 3;
     }

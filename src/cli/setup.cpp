@@ -342,6 +342,7 @@ void fill_job_options(const CliOptions *opts, JobOptions *jo, const Table *table
     if (!opts) return;
     jo->copies = opts->copies;
     jo->quantity_column = opts->quantity_column;
+    jo->skip_refused = opts->skip_refused;
     // A column letter, or a header that only matches loosely, becomes the
     // header text the quantity count looks up.
     if (table && opts->quantity_column && lbl_table_column(table, opts->quantity_column) < 0) {

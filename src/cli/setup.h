@@ -31,7 +31,8 @@ int report_unmapped(const Template *t, const Table *table = nullptr);
 // feeds it, and whether it came from a loose match, a fallback synonym or a
 // column option; or that none does, with the file's headers.
 void report_columns(const CliOptions *opts, const Template *t, const Table *table);
-// Job options from --copies, --quantity-column, --printer and --media. With
+// Job options from --copies, --quantity-column, --printer, --media and
+// --skip-refused. With
 // a table, a quantity column named by letter (or matching a header only
 // loosely) is turned into that column's header text.
 void fill_job_options(const CliOptions *opts, JobOptions *jo, const Table *table = nullptr);

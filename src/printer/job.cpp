@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "printer/driver.h"
 #include "printer/printer_internal.h"
@@ -21,7 +22,17 @@ Status encode_job(Protocol proto, const Template *t, const Table *table, int32_t
     if (!driver || !t || !table || first < 0 || count < 0) return st_invalid;
     // A layout that does not fit its label prints no row.
     if (lbl_template_layout_fit(t, nullptr, 0) != st_ok) return st_range;
-    return driver->encode(t, table, first, count, opts, out);
+    if (!opts || !opts->skip_refused || opts->left_out || table->rows <= 0)
+        return driver->encode(t, table, first, count, opts, out);
+    // Leaving out the refused rows: find them first.
+    std::vector<uint8_t> left_out(static_cast<size_t>(table->rows), 0);
+    JobReview review{};
+    const Status st = lbl_job_review(proto, t, table, first, count, opts, nullptr, nullptr, left_out.data(),
+                                     &review, nullptr, 0);
+    if (st != st_ok) return st;
+    JobOptions kept = *opts;
+    kept.left_out = left_out.data();
+    return driver->encode(t, table, first, count, &kept, out);
 }
 
 namespace {
@@ -81,6 +92,8 @@ Status lbl_job_row_verdict(Protocol proto, const Template *t, const Table *table
     if (opts) one = *opts;
     one.quantity_column = nullptr;
     one.copies = 1;
+    one.skip_refused = 0;  // this one row is the question
+    one.left_out = nullptr;
     ByteBuffer buf{};
     st = encode_job(proto, t, table, row, 1, &one, &buf);
     lbl_buf_free(&buf);
@@ -88,6 +101,82 @@ Status lbl_job_row_verdict(Protocol proto, const Template *t, const Table *table
         if (!explain_printer(proto, t, &one, st, why, why_size)) lbl_render_explain(t, table, row, st, why, why_size);
     }
     return st;
+}
+
+Status lbl_job_review(Protocol proto, const Template *t, const Table *table, int32_t first, int32_t count,
+                      const JobOptions *opts, JobRefusedFn refused, void *context, uint8_t *left_out,
+                      JobReview *review, char *why, size_t why_size) {
+    char scratch[8];
+    if (!why || why_size == 0) {
+        why = scratch;
+        why_size = sizeof scratch;
+    }
+    why[0] = '\0';
+    JobReview own{};
+    if (!review) review = &own;
+    *review = JobReview{};
+    if (!t || !table || first < 0 || count < 0) {
+        std::snprintf(why, why_size, "%s", lbl_status_str(st_invalid));
+        return st_invalid;
+    }
+    if (left_out && table->rows > 0) std::memset(left_out, 0, static_cast<size_t>(table->rows));
+    Status st = lbl_job_setup_verdict(proto, t, opts, why, why_size);
+    if (st != st_ok) return st;
+
+    // The count's own refusals of the whole job, on no row at all.
+    JobOptions none{};
+    if (opts) none = *opts;
+    none.left_out = nullptr;
+    // They do not stop the review: every row is still judged.
+    Status whole = st_ok;
+    if (lbl_job_label_count(table, 0, 0, &none, why, why_size, nullptr, nullptr) < 0) whole = st_invalid;
+    const int32_t qty = none.quantity_column ? lbl_table_column(table, none.quantity_column) : -1;
+
+    const bool skip = opts && opts->skip_refused;
+    int64_t labels = 0, asked = 0;  // asked also counts rows refused for their label
+    const int64_t end = std::min<int64_t>(static_cast<int64_t>(first) + count, table->rows);
+    for (int64_t r = first; r < end; ++r) {
+        const int32_t row = static_cast<int32_t>(r);
+        if (lbl_table_row_blank(table, row)) {
+            review->blank_rows++;
+            continue;
+        }
+        char reason[480];
+        int32_t n = lbl_row_copies(table, row, &none, reason, sizeof reason);
+        if (n == 0) {
+            review->zero_rows++;
+            continue;
+        }
+        // The label is judged too when the quantity is refused, so that
+        // every reason of the row is known at once.
+        char label[480];
+        const bool label_ok = lbl_job_row_verdict(proto, t, table, row, &none, label, sizeof label) == st_ok;
+        if (n > 0 && !label_ok) asked += n;
+        if (n < 0 || !label_ok) {
+            review->refused++;
+            if (left_out) left_out[row] = 1;
+            char line[600];
+            if (refused && n < 0) refused(context, row, lbl_table_row_say(table, row, reason, line, sizeof line));
+            if (refused && !label_ok) refused(context, row, lbl_table_row_say(table, row, label, line, sizeof line));
+            continue;
+        }
+        if (qty >= 0) {
+            const char *cell = lbl_table_cell(table, row, qty);
+            while (*cell == ' ' || (*cell >= '\t' && *cell <= '\r')) ++cell;
+            if (*cell == '\0') review->once_rows++;
+        }
+        labels += n;
+        asked += n;
+    }
+    const int64_t total = skip ? labels : asked;
+    review->labels = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
+    if (whole != st_ok) return whole;
+    if (total > lbl_max_labels_per_job) {
+        std::snprintf(why, why_size, lbl_text(msg_job_too_large), static_cast<int>(std::min<int64_t>(total, INT32_MAX)),
+                      lbl_max_labels_per_job);
+        return st_range;
+    }
+    return st_ok;
 }
 
 int32_t lbl_job_row_notes(const Template *t, const Table *table, int32_t row, char *buf, size_t size) {

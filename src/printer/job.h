@@ -32,6 +32,38 @@ Status lbl_job_row_verdict(Protocol proto, const Template *t, const Table *table
 Status lbl_job_setup_verdict(Protocol proto, const Template *t, const JobOptions *opts, char *why,
                              size_t why_size);
 
+// What a job would refuse, found before it is built.
+struct JobReview {
+    int32_t labels;      // labels the job counts: of the rows that print, and under
+                         // skip_refused only those; without it also of the rows
+                         // refused for their label (not for their quantity)
+    int32_t refused;     // rows refused (handed to the callback)
+    int32_t zero_rows;   // rows of quantity 0
+    int32_t once_rows;   // rows printed once for want of a quantity
+    int32_t blank_rows;  // rows with nothing in them
+};
+
+// Called for each reason a row is refused (its quantity, then its label)
+// with a sentence that names the row (lbl_table_row_say).
+typedef void (*JobRefusedFn)(void *context, int32_t row, const char *sentence);
+
+// Reviews a job of rows first .. first + count - 1 (cut at the table's end)
+// the way it will be built: the set-up (lbl_job_setup_verdict), the
+// quantity column, each row's quantity (lbl_row_copies) and its label
+// (lbl_job_row_verdict), and the job's label limits. A row of quantity 0
+// and a blank row are not refused. Every refused row goes to refused()
+// (optional) in row order and, when left_out is given (one entry per table
+// row, cleared here), is marked in it. Returns st_ok, or the refusal of the
+// job as a whole with its sentence in why: the set-up, a quantity column
+// that is not there, too many copies, or more labels than one job may
+// print; the count of that last limit leaves out the refused rows only
+// under opts->skip_refused, as the job does. Refused rows alone do not make
+// the review fail: the caller decides (a job without skip_refused stops at
+// the first).
+Status lbl_job_review(Protocol proto, const Template *t, const Table *table, int32_t first, int32_t count,
+                      const JobOptions *opts, JobRefusedFn refused, void *context, uint8_t *left_out,
+                      JobReview *review, char *why, size_t why_size);
+
 // Notes on a row that prints: one sentence per text object shortened to
 // fit its lines (the header and the text as shown), each ending in a line
 // feed, written into buf (cut to size). Returns the number of notes.

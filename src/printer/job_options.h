@@ -27,6 +27,13 @@ struct JobOptions {
     int32_t brother_line_bytes;      // bytes per Brother raster line; 0 = 90
     int32_t brother_margin_dots;     // Brother feed margin; 0 = 35
     int32_t dymo_line_bytes;         // widest DYMO raster line; 0 = 84
+    // 1: the rows the job refuses (lbl_job_review) are left out of it and
+    // the rest print, instead of the first refusal stopping the job.
+    int32_t skip_refused;
+    // Rows left out of the job: one entry per table row, non-zero = left
+    // out; borrowed, or null. lbl_job_review fills one; a job with
+    // skip_refused and no such array works its own out.
+    const uint8_t *left_out;
 };
 
 // First allocation of a buffer; it doubles from there.

@@ -102,23 +102,22 @@ int32_t lbl_row_copies(const Table *table, int32_t row, const JobOptions *opts, 
     bool negative = false;
     int64_t value = 0;
     Quantity q = read_quantity(kept, n, &negative, &value);
-    int data_row = row + 1;
     if (q == Quantity::not_whole) {
-        if (has_msg) std::snprintf(msg, msg_size, lbl_text(msg_qty_not_whole), data_row, kept);
+        if (has_msg) std::snprintf(msg, msg_size, lbl_text(msg_qty_not_whole), kept);
         return -1;
     }
     if (q == Quantity::not_number) {
-        if (has_msg) std::snprintf(msg, msg_size, lbl_text(msg_qty_not_number), data_row, kept);
+        if (has_msg) std::snprintf(msg, msg_size, lbl_text(msg_qty_not_number), kept);
         return -1;
     }
     if (negative) {
-        if (has_msg) std::snprintf(msg, msg_size, lbl_text(msg_qty_unprintable), data_row, kept);
+        if (has_msg) std::snprintf(msg, msg_size, lbl_text(msg_qty_unprintable), kept);
         return -1;
     }
     if (value > lbl_max_labels_per_row) {
         if (has_msg)
-            std::snprintf(msg, msg_size, lbl_text(msg_qty_too_many), data_row,
-                          static_cast<long>(value), lbl_max_labels_per_row);
+            std::snprintf(msg, msg_size, lbl_text(msg_qty_too_many), static_cast<long>(value),
+                          lbl_max_labels_per_row);
         return -1;
     }
     return static_cast<int32_t>(value);
@@ -153,6 +152,12 @@ int32_t lbl_job_label_count(const Table *table, int32_t first, int32_t count,
             return -1;
         }
     }
+    // Too many copies is the job's refusal, not one row's.
+    if (qty_column < 0 && opts && opts->copies > lbl_max_labels_per_row) {
+        if (has_msg)
+            std::snprintf(msg, msg_size, lbl_text(msg_copies_too_many), opts->copies, lbl_max_labels_per_row);
+        return -1;
+    }
     if (count == 0) return 0;
 
     // Wide enough for 500 labels on every row a table can hold.
@@ -160,9 +165,14 @@ int32_t lbl_job_label_count(const Table *table, int32_t first, int32_t count,
     int64_t end = static_cast<int64_t>(first) + count;
     for (int64_t row = first; row < end && row < table->rows; ++row) {
         int32_t r = static_cast<int32_t>(row);
+        if (opts && opts->left_out && opts->left_out[r]) continue;
         if (lbl_table_row_blank(table, r)) continue;  // counted by lbl_job_blank_rows
-        int32_t n = lbl_row_copies(table, r, opts, msg, msg_size);
-        if (n < 0) return -1;
+        char why[256];
+        int32_t n = lbl_row_copies(table, r, opts, why, sizeof why);
+        if (n < 0) {
+            if (has_msg) lbl_table_row_say(table, r, why, msg, msg_size);
+            return -1;
+        }
         if (n == 0) {
             if (zero_rows) ++*zero_rows;
             continue;

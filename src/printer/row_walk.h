@@ -13,7 +13,7 @@
 #include "sheet/table.h"
 
 // The row walk every encoder shares: rows first .. first + count - 1, cut at
-// the table's end; a row that lost text past the header's width
+// the table's end, less the rows opts->left_out names; a row that lost text past the header's width
 // (lbl_table_row_prints) stops the walk with st_invalid; each row's labels
 // from lbl_row_copies (a refusal stops the walk with st_invalid, 0 skips the
 // row, a blank row included); label(row, n) for every row that prints, whose
@@ -24,6 +24,7 @@ Status job_each_row(const Table *table, int32_t first, int32_t count, const JobO
     const int64_t end = std::min<int64_t>(static_cast<int64_t>(first) + count, table->rows);
     for (int64_t r = first; r < end; ++r) {
         const int32_t row = static_cast<int32_t>(r);
+        if (opts && opts->left_out && opts->left_out[row]) continue;
         if (!lbl_table_row_prints(table, row, nullptr, 0)) return st_invalid;
         const int32_t n = lbl_row_copies(table, row, opts, nullptr, 0);
         if (n < 0) return st_invalid;

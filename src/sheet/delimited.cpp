@@ -104,6 +104,31 @@ struct Splitter {
     size_t long_count = 0;
     size_t long_capacity = 0;
 
+    // The file line each data row starts on (from 1): a record's first
+    // line, line breaks inside quoted values counted as the file has them.
+    int32_t *lines = nullptr;
+    size_t lines_count = 0;
+    size_t lines_capacity = 0;
+    size_t record_start = 0;  // where the record being read began
+    size_t counted_to = 0;    // line breaks before this offset are in line_at
+    int64_t line_at = 1;      // the line of offset counted_to
+    int64_t first_line = 1;   // the line of the text's first byte
+
+    bool note_line() {
+        if (lines_count == lines_capacity) {
+            const size_t cap = lines_capacity ? lines_capacity * 2 : 1024;
+            void *grown = std::realloc(lines, cap * sizeof *lines);
+            if (!grown) return false;
+            lines = static_cast<int32_t *>(grown);
+            lines_capacity = cap;
+        }
+        line_at += count_line_breaks(reinterpret_cast<const char *>(p + counted_to), record_start - counted_to);
+        counted_to = record_start;
+        const int64_t line = line_at + first_line - 1;
+        lines[lines_count++] = line < INT32_MAX ? static_cast<int32_t>(line) : INT32_MAX;
+        return true;
+    }
+
     bool is_blank(unsigned char c) const { return (c == ' ' || c == '\t') && c != delim; }
 
     // Quoted field starting at the opening quote.
@@ -202,6 +227,7 @@ struct Splitter {
         }
         size_t columns = header.count;
         if (data_rows + 1 > max_cells / columns) return Outcome::too_many_cells;
+        if (!note_line()) return Outcome::out_of_memory;
         last_row_blank = row.count == 1 && row.items[0][0] == '\0' && nul == SIZE_MAX;
         size_t keep = row.count < columns ? row.count : columns;
         for (size_t i = 0; i < keep; i++) {
@@ -222,6 +248,7 @@ struct Splitter {
     }
 
     Outcome split() {
+        record_start = counted_to = pos;
         for (;;) {
             const size_t from = pos;
             char *field = (pos < n && p[pos] == '"') ? quoted_field() : unquoted_field();
@@ -242,6 +269,7 @@ struct Splitter {
             pos += (c == '\r' && pos + 1 < n && p[pos + 1] == '\n') ? 2 : 1;
             Outcome o = end_row();
             if (o != Outcome::ok || pos >= n) return o;
+            record_start = pos;
         }
     }
 
@@ -253,6 +281,9 @@ struct Splitter {
         std::free(long_rows);
         long_rows = nullptr;
         long_count = long_capacity = 0;
+        std::free(lines);
+        lines = nullptr;
+        lines_count = lines_capacity = 0;
     }
 };
 
@@ -265,6 +296,26 @@ const uint16_t cp1252_high[32] = {
 };
 
 }  // namespace
+
+int64_t count_line_breaks(const char *bytes, size_t length) {
+    int64_t breaks = 0;
+    const char *p = bytes;
+    const char *end = bytes + length;
+    while (p < end) {
+        const void *lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
+        if (!lf) break;
+        ++breaks;
+        p = static_cast<const char *>(lf) + 1;
+    }
+    // A CR counts alone when no LF follows it (a CR LF was counted above).
+    for (p = bytes; p < end;) {
+        const void *cr = std::memchr(p, '\r', static_cast<size_t>(end - p));
+        if (!cr) break;
+        p = static_cast<const char *>(cr) + 1;
+        if (p == end || *p != '\n') ++breaks;
+    }
+    return breaks;
+}
 
 bool utf8_valid(const char *bytes, size_t length) {
     const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes);
@@ -333,7 +384,8 @@ char *cp1252_to_utf8(const char *bytes, size_t length, size_t *out_length) {
     return reinterpret_cast<char *>(out);
 }
 
-Status parse_csv(Table *table, const char *bytes, size_t length, char *message, size_t message_size) {
+Status parse_csv(Table *table, const char *bytes, size_t length, int64_t first_line, char *message,
+                 size_t message_size) {
     MessageSink sink;
     message_sink_init(&sink, message, message_size);
     if (!table || !bytes) return st_invalid;
@@ -345,6 +397,7 @@ Status parse_csv(Table *table, const char *bytes, size_t length, char *message, 
     sp.n = length;
     sp.pos = 0;
     sp.max_cells = cell_limit(length);
+    sp.first_line = first_line;
     if (length >= 3 && sp.p[0] == 0xEF && sp.p[1] == 0xBB && sp.p[2] == 0xBF) sp.pos = 3;
     sp.delim = static_cast<unsigned char>(detect_delimiter(sp.p + sp.pos, length - sp.pos));
     std::memset(sp.stop, 0, sizeof sp.stop);
@@ -380,6 +433,7 @@ Status parse_csv(Table *table, const char *bytes, size_t length, char *message, 
     if (sp.data_rows > 0 && sp.last_row_blank) {
         sp.cells.count -= sp.header.count;
         sp.data_rows--;
+        sp.lines_count--;
     }
     if (table_init(table, static_cast<int32_t>(sp.header.count), 0) != st_ok) {
         sp.release();
@@ -397,8 +451,11 @@ Status parse_csv(Table *table, const char *bytes, size_t length, char *message, 
     }
     if (sp.data_rows > 0) {
         table->cells = sp.cells.items;
+        table->source_rows = sp.lines;
+        table->source_kind = table_source_lines;
     } else {
         std::free(sp.cells.items);
+        std::free(sp.lines);
     }
     std::free(sp.row.items);
     return st_ok;
@@ -406,14 +463,19 @@ Status parse_csv(Table *table, const char *bytes, size_t length, char *message, 
 
 Status lbl_table_load_csv_string(Table *table, const char *bytes, size_t length, char *message,
                                  size_t message_size) {
+    return load_delimited_text(table, bytes, length, 1, message, message_size);
+}
+
+Status load_delimited_text(Table *table, const char *bytes, size_t length, int64_t first_line, char *message,
+                           size_t message_size) {
     if (message && message_size) message[0] = '\0';
     if (!table || !bytes) return st_invalid;
     std::memset(table, 0, sizeof *table);
-    if (utf8_valid(bytes, length)) return parse_csv(table, bytes, length, message, message_size);
+    if (utf8_valid(bytes, length)) return parse_csv(table, bytes, length, first_line, message, message_size);
     size_t converted_length = 0;
     char *converted = cp1252_to_utf8(bytes, length, &converted_length);
     if (!converted) return out_of_memory;
-    Status st = parse_csv(table, converted, converted_length, message, message_size);
+    Status st = parse_csv(table, converted, converted_length, first_line, message, message_size);
     std::free(converted);
     return st;
 }

@@ -150,6 +150,8 @@ void lbl_table_shopify_rows(Table *table) {
             moved.row = kept;
             table->long_rows[long_kept++] = moved;
         }
+        // A kept row is still named by the line or sheet row it came from.
+        if (table->source_rows) table->source_rows[kept] = table->source_rows[r];
         if ((titled || belongs) && product_title) {
             const char *values[3];
             for (int i = 0; i < 3; i++) {
@@ -178,6 +180,9 @@ void lbl_table_shopify_rows(Table *table) {
     if (kept == 0) {
         std::free(table->cells);
         table->cells = nullptr;
+        std::free(table->source_rows);
+        table->source_rows = nullptr;
+        table->source_kind = table_source_none;
     }
 }
 
@@ -238,8 +243,9 @@ Status load_delimited_from_row(Table *table, const char *path, int32_t header_ro
         message_sink_set(sink, "the file has no row %d (--header-row)", header_row);
         return st_format;
     }
-    Status st = lbl_table_load_csv_string(table, bytes + offset, length - static_cast<size_t>(offset),
-                                          sink->buffer, sink->size);
+    const int64_t first_line = 1 + count_line_breaks(bytes, static_cast<size_t>(offset));
+    Status st = load_delimited_text(table, bytes + offset, length - static_cast<size_t>(offset), first_line,
+                                    sink->buffer, sink->size);
     std::free(bytes);
     return st;
 }

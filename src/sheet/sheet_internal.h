@@ -33,8 +33,16 @@ enum ReadWhole {
 };
 ReadWhole read_whole_file(const char *path, char **bytes, size_t *length);
 
-// Splits UTF-8 text into rows and fields and builds the table.
-Status parse_csv(Table *table, const char *bytes, size_t length, char *message, size_t message_size);
+// Splits UTF-8 text into rows and fields and builds the table; the text's
+// first byte is on line first_line of its file (the data rows' source lines
+// count from there).
+Status parse_csv(Table *table, const char *bytes, size_t length, int64_t first_line, char *message,
+                 size_t message_size);
+
+// lbl_table_load_csv_string for text that starts on line first_line of its
+// file.
+Status load_delimited_text(Table *table, const char *bytes, size_t length, int64_t first_line, char *message,
+                           size_t message_size);
 
 // True when the bytes are strict UTF-8 (no overlong forms, no surrogates,
 // nothing above U+10FFFF).
@@ -44,6 +52,10 @@ bool utf8_valid(const char *bytes, size_t length);
 // 3 * length + 1 bytes, NUL-terminated; the five undefined bytes become
 // U+FFFD. Null when memory runs out.
 char *cp1252_to_utf8(const char *bytes, size_t length, size_t *out_length);
+
+// Line breaks in the bytes: LF, CR LF and a CR alone each end one line.
+// A CR that is the last byte counts as a break.
+int64_t count_line_breaks(const char *bytes, size_t length);
 
 // Offset of the first byte of record `record` (from 0) of delimited text:
 // records end at line breaks outside double-quoted fields. -1 when the text

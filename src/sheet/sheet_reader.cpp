@@ -1042,6 +1042,14 @@ Status finish_sheet(SheetState *st, Table *table) {
     table_take_text(table, &st->text);
     bool full = st->grid_filled == (size_t)st->data_rows * (size_t)st->width;
     if (st->data_rows > 0) {
+        // Data row k (from 0) is the sheet row k + 1 below the header.
+        table->source_rows = static_cast<int32_t *>(std::malloc((size_t)st->data_rows * sizeof(int32_t)));
+        if (!table->source_rows) {
+            lbl_table_free(table);
+            return out_of_memory;
+        }
+        for (int32_t k = 0; k < st->data_rows; k++) table->source_rows[k] = st->header_row + 2 + k;
+        table->source_kind = table_source_sheet;
         table->cells = st->grid;
         table->rows = st->data_rows;
         st->grid = nullptr;

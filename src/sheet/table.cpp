@@ -154,6 +154,7 @@ void lbl_table_free(Table *table) {
         std::free(text);  // the header array's allocation starts with it
     }
     std::free(table->long_rows);
+    std::free(table->source_rows);
     std::memset(table, 0, sizeof *table);
 }
 
@@ -164,6 +165,27 @@ const char *lbl_table_cell(const Table *table, int32_t row, int32_t column) {
     const char *s = table->cells[static_cast<size_t>(row) * static_cast<size_t>(table->columns) +
                                  static_cast<size_t>(column)];
     return s ? s : "";
+}
+
+const char *lbl_table_row_name(const Table *table, int32_t row, char *buf, size_t size) {
+    if (!buf || size == 0) return "";
+    const bool known = table && table->source_rows && row >= 0 && row < table->rows &&
+                       table->source_kind != table_source_none;
+    if (!known) {
+        std::snprintf(buf, size, lbl_text(msg_row_name), row);
+        return buf;
+    }
+    const MessageId id = table->source_kind == table_source_lines ? msg_row_name_line : msg_row_name_sheet;
+    std::snprintf(buf, size, lbl_text(id), row, table->source_rows[row]);
+    return buf;
+}
+
+const char *lbl_table_row_say(const Table *table, int32_t row, const char *reason, char *buf, size_t size) {
+    if (!buf || size == 0) return "";
+    char name[lbl_row_name_size];
+    std::snprintf(buf, size, lbl_text(msg_row_refused), lbl_table_row_name(table, row, name, sizeof name),
+                  reason ? reason : "");
+    return buf;
 }
 
 int32_t lbl_table_column(const Table *table, const char *name) {

@@ -20,6 +20,15 @@ struct TableLongRow {
     int32_t nul_column;  // the first column whose value holds a NUL byte, else -1
 };
 
+// What a table's source rows count: lines of delimited text (a record that
+// spans lines by a quoted line break is named by its first line), or rows
+// of a workbook sheet; none for a table made in memory.
+enum TableSource : int32_t {
+    table_source_none = 0,
+    table_source_lines = 1,
+    table_source_sheet = 2,
+};
+
 struct Table {
     int32_t columns;       // header cells; every data row has exactly this many
     int32_t rows;          // data rows, the header not counted
@@ -28,6 +37,11 @@ struct Table {
     int32_t dropped_rows;  // rows removed by the shop-export clean-up
     int32_t long_row_count;   // entries of long_rows
     TableLongRow *long_rows;  // ascending by row; null when no row lost text or held a NUL byte
+    // Where each data row is in the file, as the file's own numbering shows
+    // it (from 1, the header and any rows above it counted): rows entries,
+    // or null when unknown (then source_kind is table_source_none).
+    int32_t *source_rows;
+    int32_t source_kind;  // a TableSource
 };
 
 // Frees every string, the text blocks and both arrays, then zeroes the
@@ -39,6 +53,21 @@ void lbl_table_free(Table *table);
 // Cell text of data row `row` and column `column` (both from 0); the constant
 // "" for a null table or any index outside the table. Borrowed.
 const char *lbl_table_cell(const Table *table, int32_t row, int32_t column);
+
+// The name of data row `row` in every sentence that names a row: the number
+// --row and --rows take (from 0), then where the file has it, as in
+// "row 5 (sheet row 7)" or "row 5 (line 7)" (only "row 5" when the table
+// does not know). Written into buf, cut to size; returns buf.
+const char *lbl_table_row_name(const Table *table, int32_t row, char *buf, size_t size);
+
+// A sentence about data row `row`: its name (lbl_table_row_name), then the
+// reason, as in "row 5 (sheet row 7): quantity "x" is not a number". Every
+// message that names a row is made here. Written into buf, cut to size;
+// returns buf.
+const char *lbl_table_row_say(const Table *table, int32_t row, const char *reason, char *buf, size_t size);
+
+// Size of a buffer that holds any row name.
+constexpr size_t lbl_row_name_size = 96;
 
 // Index of the header cell equal to `name`: an exact match anywhere first,
 // then one that folds only ASCII A-Z; leftmost wins in each pass. -1 when

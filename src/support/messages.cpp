@@ -269,6 +269,13 @@ const char *const key_table[lbl_message_count] = {
     "status_closed",
     "status_reports",
     "cups_job_left",
+    "row_name",
+    "row_name_sheet",
+    "row_name_line",
+    "rows_not_printed_one",
+    "rows_not_printed_many",
+    "nothing_printed",
+    "row_refused",
 };
 
 const char *const lang_codes[3] = {"en", "de", "fr"};

@@ -1,6 +1,6 @@
 // Message table, status codes and the current language.
 //
-// Every sentence shown to a person comes from one constant table of 262
+// Every sentence shown to a person comes from one constant table of 269
 // keys with an English, German and French text each. Texts that take values
 // are printf formats with the same conversions in every language.
 #pragma once
@@ -291,20 +291,27 @@ enum MessageId : uint32_t {
     msg_status_closed = 259,
     msg_status_reports = 260,
     msg_cups_job_left = 261,
+    msg_row_name = 262,
+    msg_row_name_sheet = 263,
+    msg_row_name_line = 264,
+    msg_rows_not_printed_one = 265,
+    msg_rows_not_printed_many = 266,
+    msg_nothing_printed = 267,
+    msg_row_refused = 268,
 };
 
-constexpr uint32_t lbl_message_count = 262;
+constexpr uint32_t lbl_message_count = 269;
 
-// The table itself, language-major: entry language * 262 + id.
+// The table itself, language-major: entry language * 269 + id.
 extern const char *const lbl_message_texts[3 * lbl_message_count];
 
-// Text of id in the current language; "" for an id above 261.
+// Text of id in the current language; "" for an id above 268.
 const char *lbl_text(uint32_t id);
 // Text in the given language; a language of 3 or more reads English.
 const char *lbl_text_in(uint32_t language, uint32_t id);
 // Text of a status; codes of 8 and above give the st_unknown text.
 const char *lbl_status_str(uint32_t status);
-// Key string of an id; "" above 261.
+// Key string of an id; "" above 268.
 const char *lbl_str_key(uint32_t id);
 
 const char *lbl_lang_code(uint32_t language);
