@@ -1,5 +1,5 @@
-// Message texts: all 250 keys in English, then German, then French.
-// The text of (language, id) is entry language * 250 + id. A key keeps the
+// Message texts: all 261 keys in English, then German, then French.
+// The text of (language, id) is entry language * 261 + id. A key keeps the
 // same printf conversions in the same order in every language.
 #include "support/messages.h"
 
@@ -505,6 +505,28 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "The %s layout needs room for a code at least %s mm square; on this %s × %s mm label it has %s mm: choose a larger label (--size).",
     /* 249 layout_texts_too_big */
     "The %s layout does not fit its texts on this %s × %s mm label: choose a larger label (--size).",
+    /* 250 encoding_unknown */
+    "unknown encoding \"%s\"; give one such as utf-8, utf-16, windows-1252, gb18030, gbk, big5, shift_jis or iso-8859-2 (iconv -l lists them all)",
+    /* 251 encoding_bad_bytes */
+    "line %ld is not valid %s text (bytes %s); --encoding names the encoding of the file",
+    /* 252 read_as_gb18030 */
+    "the file is not UTF-8 and reads as Chinese, so it was read as GB18030",
+    /* 253 read_as_cp1252 */
+    "the file is not UTF-8, so it was read as Windows-1252",
+    /* 254 encoding_other */
+    "--encoding NAME reads it in another encoding",
+    /* 255 nothing_all_skipped */
+    "nothing to print: all %d rows were skipped (%s)",
+    /* 256 nothing_one_skipped */
+    "nothing to print: the only row was skipped (%s)",
+    /* 257 nothing_in_range */
+    "nothing to print: --rows %d:%d holds none of the %d rows of the file",
+    /* 258 skipped_quantity_0 */
+    "quantity 0",
+    /* 259 skipped_blank */
+    "blank",
+    /* 260 skipped_quantity_0_blank */
+    "quantity 0 or blank",
     // German
     /*   0 open_file */
     "Tabelle öffnen …",
@@ -1006,6 +1028,28 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "Das Layout %s braucht Platz für einen Code von mindestens %s mm im Quadrat; auf diesem Etikett von %s × %s mm hat es %s mm: Wählen Sie ein größeres Etikett (--size).",
     /* 249 layout_texts_too_big */
     "Das Layout %s bringt seine Texte auf diesem Etikett von %s × %s mm nicht unter: Wählen Sie ein größeres Etikett (--size).",
+    /* 250 encoding_unknown */
+    "unbekannte Zeichenkodierung „%s“; nennen Sie eine wie utf-8, utf-16, windows-1252, gb18030, gbk, big5, shift_jis oder iso-8859-2 (iconv -l listet alle auf)",
+    /* 251 encoding_bad_bytes */
+    "Zeile %ld ist kein gültiger %s-Text (Bytes %s); --encoding nennt die Kodierung der Datei",
+    /* 252 read_as_gb18030 */
+    "die Datei ist nicht UTF-8 und liest sich als Chinesisch, daher wurde sie als GB18030 gelesen",
+    /* 253 read_as_cp1252 */
+    "die Datei ist nicht UTF-8, daher wurde sie als Windows-1252 gelesen",
+    /* 254 encoding_other */
+    "--encoding NAME liest sie in einer anderen Kodierung",
+    /* 255 nothing_all_skipped */
+    "nichts zu drucken: alle %d Zeilen wurden übersprungen (%s)",
+    /* 256 nothing_one_skipped */
+    "nichts zu drucken: die einzige Zeile wurde übersprungen (%s)",
+    /* 257 nothing_in_range */
+    "nichts zu drucken: --rows %d:%d enthält keine der %d Zeilen der Datei",
+    /* 258 skipped_quantity_0 */
+    "Menge 0",
+    /* 259 skipped_blank */
+    "leer",
+    /* 260 skipped_quantity_0_blank */
+    "Menge 0 oder leer",
     // French
     /*   0 open_file */
     "Ouvrir un tableau…",
@@ -1507,4 +1551,26 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "La mise en page %s a besoin de place pour un code d’au moins %s mm de côté ; sur cette étiquette de %s × %s mm, elle a %s mm : choisissez une étiquette plus grande (--size).",
     /* 249 layout_texts_too_big */
     "La mise en page %s ne loge pas ses textes sur cette étiquette de %s × %s mm : choisissez une étiquette plus grande (--size).",
+    /* 250 encoding_unknown */
+    "encodage inconnu « %s » ; indiquez-en un comme utf-8, utf-16, windows-1252, gb18030, gbk, big5, shift_jis ou iso-8859-2 (iconv -l les liste tous)",
+    /* 251 encoding_bad_bytes */
+    "la ligne %ld n’est pas un texte %s valide (octets %s) ; --encoding indique l’encodage du fichier",
+    /* 252 read_as_gb18030 */
+    "le fichier n’est pas en UTF-8 et se lit comme du chinois : il a été lu en GB18030",
+    /* 253 read_as_cp1252 */
+    "le fichier n’est pas en UTF-8 : il a été lu en Windows-1252",
+    /* 254 encoding_other */
+    "--encoding NOM le lit dans un autre encodage",
+    /* 255 nothing_all_skipped */
+    "rien à imprimer : les %d lignes ont toutes été ignorées (%s)",
+    /* 256 nothing_one_skipped */
+    "rien à imprimer : l’unique ligne a été ignorée (%s)",
+    /* 257 nothing_in_range */
+    "rien à imprimer : --rows %d:%d ne contient aucune des %d lignes du fichier",
+    /* 258 skipped_quantity_0 */
+    "quantité 0",
+    /* 259 skipped_blank */
+    "vide",
+    /* 260 skipped_quantity_0_blank */
+    "quantité 0 ou vide",
 };

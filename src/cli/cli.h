@@ -44,6 +44,7 @@ struct CliOptions {
     float length_mm;              // --length of a continuous roll's label, 10..300; 0 means not given
     int32_t port;                 // --port for app, 1..65535; 0 means any free port
     int32_t no_open;              // 1 once --no-open was given
+    const char *encoding;         // --encoding of delimited text, an iconv name; null = from the content
 };
 
 // Fills opts from argv[2] onward (argv[1] is the command word), checking

@@ -39,6 +39,9 @@ Status parse_csv(Table *table, const char *bytes, size_t length, char *message, 
 // True when the bytes are strict UTF-8 (no overlong forms, no surrogates,
 // nothing above U+10FFFF).
 bool utf8_valid(const char *bytes, size_t length);
+// Bytes from the start that are strict UTF-8 (length when all are): the
+// offset of the first sequence that is not.
+size_t utf8_valid_length(const char *bytes, size_t length);
 
 // Converts Windows-1252 bytes to UTF-8 into a new heap buffer of at most
 // 3 * length + 1 bytes, NUL-terminated; the five undefined bytes become

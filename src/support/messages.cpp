@@ -257,6 +257,17 @@ const char *const key_table[lbl_message_count] = {
     "bc_2d_too_big",
     "layout_too_small",
     "layout_texts_too_big",
+    "encoding_unknown",
+    "encoding_bad_bytes",
+    "read_as_gb18030",
+    "read_as_cp1252",
+    "encoding_other",
+    "nothing_all_skipped",
+    "nothing_one_skipped",
+    "nothing_in_range",
+    "skipped_quantity_0",
+    "skipped_blank",
+    "skipped_quantity_0_blank",
 };
 
 const char *const lang_codes[3] = {"en", "de", "fr"};

@@ -1,6 +1,6 @@
 // Message table, status codes and the current language.
 //
-// Every sentence shown to a person comes from one constant table of 250
+// Every sentence shown to a person comes from one constant table of 261
 // keys with an English, German and French text each. Texts that take values
 // are printf formats with the same conversions in every language.
 #pragma once
@@ -279,20 +279,31 @@ enum MessageId : uint32_t {
     msg_bc_2d_too_big = 247,
     msg_layout_too_small = 248,
     msg_layout_texts_too_big = 249,
+    msg_encoding_unknown = 250,
+    msg_encoding_bad_bytes = 251,
+    msg_read_as_gb18030 = 252,
+    msg_read_as_cp1252 = 253,
+    msg_encoding_other = 254,
+    msg_nothing_all_skipped = 255,
+    msg_nothing_one_skipped = 256,
+    msg_nothing_in_range = 257,
+    msg_skipped_quantity_0 = 258,
+    msg_skipped_blank = 259,
+    msg_skipped_quantity_0_blank = 260,
 };
 
-constexpr uint32_t lbl_message_count = 250;
+constexpr uint32_t lbl_message_count = 261;
 
-// The table itself, language-major: entry language * 250 + id.
+// The table itself, language-major: entry language * 261 + id.
 extern const char *const lbl_message_texts[3 * lbl_message_count];
 
-// Text of id in the current language; "" for an id above 249.
+// Text of id in the current language; "" for an id above 260.
 const char *lbl_text(uint32_t id);
 // Text in the given language; a language of 3 or more reads English.
 const char *lbl_text_in(uint32_t language, uint32_t id);
 // Text of a status; codes of 8 and above give the st_unknown text.
 const char *lbl_status_str(uint32_t status);
-// Key string of an id; "" above 249.
+// Key string of an id; "" above 260.
 const char *lbl_str_key(uint32_t id);
 
 const char *lbl_lang_code(uint32_t language);
