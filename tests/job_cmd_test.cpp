@@ -59,17 +59,18 @@ TEST(JobCommand, RangesSummariesAndNotes) {
     EXPECT_EQ(r.err, "note: 3 rows skipped (quantity 0)\nnote: 2 rows printed once (no quantity)\n");
     EXPECT_EQ(r.out.substr(0, 19), "zpl job: 9 labels, ");
 
-    // 8:5 prints rows 8 and 9; 20:5 and 0:0 print nothing: an empty file.
+    // 8:5 prints rows 8 and 9; 20:5 and 0:0 print nothing, which is no job.
     r = tagmint({"job", "--csv", csv, "--rows", "8:5", "--out", out});
     EXPECT_EQ(r.out.substr(0, 19), "zpl job: 2 labels, ");
+    std::remove(out.c_str());
     for (const char *range : {"20:5", "0:0"}) {
         r = tagmint({"job", "--csv", csv, "--rows", range, "--out", out});
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, "zpl job: 0 labels, 0 bytes -> " + out + "\n");
-        EXPECT_TRUE(exists(out));
-        EXPECT_EQ(read_file(out), "");
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, std::string("tagmint: nothing to print: --rows ") + range +
+                             " holds none of the 10 rows of the file\n");
+        EXPECT_FALSE(exists(out));
     }
-    std::remove(out.c_str());
 }
 
 TEST(JobCommand, RefusalsLeaveNoJobFile) {
