@@ -410,9 +410,8 @@ Status lbl_table_load_csv_string_ex(Table *table, const char *bytes, size_t leng
     std::memset(table, 0, sizeof *table);
     const char *name = options ? options->encoding : nullptr;
     const int32_t header_row = options ? options->header_row : 0;
-    // Records are counted in the bytes as they are, unless the characters
-    // are not single ASCII bytes (UTF-16): then in the decoded text.
-    const bool wide = text_encoding_wide(bytes, length, name);
+    // Records are counted in the bytes as they are, or in the decoded text.
+    const bool wide = text_records_after_decoding(bytes, length, name);
     size_t from = 0;
     if (header_row > 1 && !wide) {
         const long offset = delimited_record_offset(bytes, length, header_row - 1);

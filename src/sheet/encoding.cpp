@@ -160,18 +160,10 @@ bool looks_big_endian(const unsigned char *p, size_t n) {
 
 }  // namespace
 
-bool text_encoding_wide(const char *bytes, size_t length, const char *name) {
+bool text_records_after_decoding(const char *bytes, size_t length, const char *name) {
     if (name) {
         const Named kind = named_kind(name);
-        if (kind == Named::utf16 || kind == Named::utf16le || kind == Named::utf16be) return true;
-        char loose[8];
-        size_t k = 0;
-        for (const char *c = name; *c && k + 1 < sizeof loose; ++c) {
-            if (*c == '-' || *c == '_' || *c == ' ') continue;
-            loose[k++] = *c >= 'A' && *c <= 'Z' ? static_cast<char>(*c - 'A' + 'a') : *c;
-        }
-        loose[k] = '\0';
-        return std::strncmp(loose, "utf32", 5) == 0 || std::strncmp(loose, "ucs", 3) == 0;
+        return kind != Named::utf8 && kind != Named::cp1252;
     }
     const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes);
     return length >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF));

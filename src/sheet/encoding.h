@@ -38,29 +38,3 @@ const char *lbl_text_encoding_note(const TextEncoding *encoding);
 // knows, in any case). False, with the refusal that lists a few names in
 // the message buffer (optional), otherwise.
 bool lbl_text_encoding_known(const char *name, char *message, size_t message_size);
-
-// Decodes delimited text to UTF-8. `name` null: found from the content;
-// otherwise the named encoding (a byte-order mark of that encoding is
-// dropped). On st_ok *out is a new heap buffer of *out_length bytes and a
-// NUL, or null when the bytes are UTF-8 already and are to be read as they
-// are (a UTF-8 byte-order mark included); *encoding says how the text was
-// read. st_format, with a sentence, for an unknown name or bytes that are
-// not text of the named encoding (or of the one its byte-order mark
-// names); out_of_memory.
-Status text_decode(const char *bytes, size_t length, const char *name, TextEncoding *encoding, char **out,
-                   size_t *out_length, char *message, size_t message_size);
-
-// True when the characters of the text are not ASCII bytes, so that line
-// breaks and delimiters can only be found after decoding: UTF-16 by its
-// byte-order mark (no name) or a named UTF-16, UTF-32 or UCS form.
-bool text_encoding_wide(const char *bytes, size_t length, const char *name);
-
-// True when bytes that are not UTF-8 read as Chinese in GB18030: every byte
-// sequence is well formed in GB18030, and either a cell of the first line
-// is two or more Chinese characters (as column names such as 名称, 价格 and
-// 条码 are) or at least two characters take two bytes and four in five of
-// those lie in the GB2312 set of common characters and punctuation. Text in
-// Windows-1252 seldom passes: an accented letter followed by a space, a
-// digit or punctuation is no GB18030 sequence, and one followed by a letter
-// falls outside GB2312.
-bool text_reads_as_chinese(const char *bytes, size_t length);
