@@ -1,5 +1,5 @@
-// Message texts: all 269 keys in English, then German, then French.
-// The text of (language, id) is entry language * 269 + id. A key keeps the
+// Message texts: all 280 keys in English, then German, then French.
+// The text of (language, id) is entry language * 280 + id. A key keeps the
 // same printf conversions in the same order in every language.
 #include "support/messages.h"
 
@@ -543,6 +543,28 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "no label was made: no row of the job can print",
     /* 268 row_refused */
     "%s: %s",
+    /* 269 encoding_unknown */
+    "unknown encoding \"%s\"; give one such as utf-8, utf-16, windows-1252, gb18030, gbk, big5, shift_jis or iso-8859-2 (iconv -l lists them all)",
+    /* 270 encoding_bad_bytes */
+    "line %ld is not valid %s text (bytes %s); --encoding names the encoding of the file",
+    /* 271 read_as_gb18030 */
+    "the file is not UTF-8 and reads as Chinese, so it was read as GB18030",
+    /* 272 read_as_cp1252 */
+    "the file is not UTF-8, so it was read as Windows-1252",
+    /* 273 encoding_other */
+    "--encoding NAME reads it in another encoding",
+    /* 274 nothing_all_skipped */
+    "nothing to print: all %d rows were skipped (%s)",
+    /* 275 nothing_one_skipped */
+    "nothing to print: the only row was skipped (%s)",
+    /* 276 nothing_in_range */
+    "nothing to print: --rows %d:%d holds none of the %d rows of the file",
+    /* 277 skipped_quantity_0 */
+    "quantity 0",
+    /* 278 skipped_blank */
+    "blank",
+    /* 279 skipped_quantity_0_blank */
+    "quantity 0 or blank",
     // German
     /*   0 open_file */
     "Tabelle öffnen …",
@@ -1082,6 +1104,28 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "kein Etikett erstellt: keine Zeile des Auftrags lässt sich drucken",
     /* 268 row_refused */
     "%s: %s",
+    /* 269 encoding_unknown */
+    "unbekannte Zeichenkodierung „%s“; nennen Sie eine wie utf-8, utf-16, windows-1252, gb18030, gbk, big5, shift_jis oder iso-8859-2 (iconv -l listet alle auf)",
+    /* 270 encoding_bad_bytes */
+    "Zeile %ld ist kein gültiger %s-Text (Bytes %s); --encoding nennt die Kodierung der Datei",
+    /* 271 read_as_gb18030 */
+    "die Datei ist nicht UTF-8 und liest sich als Chinesisch, daher wurde sie als GB18030 gelesen",
+    /* 272 read_as_cp1252 */
+    "die Datei ist nicht UTF-8, daher wurde sie als Windows-1252 gelesen",
+    /* 273 encoding_other */
+    "--encoding NAME liest sie in einer anderen Kodierung",
+    /* 274 nothing_all_skipped */
+    "nichts zu drucken: alle %d Zeilen wurden übersprungen (%s)",
+    /* 275 nothing_one_skipped */
+    "nichts zu drucken: die einzige Zeile wurde übersprungen (%s)",
+    /* 276 nothing_in_range */
+    "nichts zu drucken: --rows %d:%d enthält keine der %d Zeilen der Datei",
+    /* 277 skipped_quantity_0 */
+    "Menge 0",
+    /* 278 skipped_blank */
+    "leer",
+    /* 279 skipped_quantity_0_blank */
+    "Menge 0 oder leer",
     // French
     /*   0 open_file */
     "Ouvrir un tableau…",
@@ -1621,4 +1665,26 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "aucune étiquette créée : aucune ligne de la tâche ne peut être imprimée",
     /* 268 row_refused */
     "%s : %s",
+    /* 269 encoding_unknown */
+    "encodage inconnu « %s » ; indiquez-en un comme utf-8, utf-16, windows-1252, gb18030, gbk, big5, shift_jis ou iso-8859-2 (iconv -l les liste tous)",
+    /* 270 encoding_bad_bytes */
+    "la ligne %ld n’est pas un texte %s valide (octets %s) ; --encoding indique l’encodage du fichier",
+    /* 271 read_as_gb18030 */
+    "le fichier n’est pas en UTF-8 et se lit comme du chinois : il a été lu en GB18030",
+    /* 272 read_as_cp1252 */
+    "le fichier n’est pas en UTF-8 : il a été lu en Windows-1252",
+    /* 273 encoding_other */
+    "--encoding NOM le lit dans un autre encodage",
+    /* 274 nothing_all_skipped */
+    "rien à imprimer : les %d lignes ont toutes été ignorées (%s)",
+    /* 275 nothing_one_skipped */
+    "rien à imprimer : l’unique ligne a été ignorée (%s)",
+    /* 276 nothing_in_range */
+    "rien à imprimer : --rows %d:%d ne contient aucune des %d lignes du fichier",
+    /* 277 skipped_quantity_0 */
+    "quantité 0",
+    /* 278 skipped_blank */
+    "vide",
+    /* 279 skipped_quantity_0_blank */
+    "quantité 0 ou vide",
 };

@@ -17,12 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Status st = lbl_table_load_csv_string(&t, bytes, size, msg, sizeof msg);
     if (st == st_ok) {
         if (t.columns < 1 || t.rows < 0 || !t.header || (t.rows > 0) != (t.cells != nullptr)) std::abort();
+        // Whatever the encoding read, every string is UTF-8.
         for (int32_t c = 0; c < t.columns; c++)
-            if (!t.header[c]) std::abort();
+            if (!t.header[c] || !utf8_valid(t.header[c], std::strlen(t.header[c]))) std::abort();
         for (int32_t r = 0; r < t.rows; r++)
-            for (int32_t c = 0; c < t.columns; c++)
-                if (!t.cells[static_cast<size_t>(r) * static_cast<size_t>(t.columns) + static_cast<size_t>(c)])
-                    std::abort();
+            for (int32_t c = 0; c < t.columns; c++) {
+                const char *cell = t.cells[static_cast<size_t>(r) * static_cast<size_t>(t.columns) + static_cast<size_t>(c)];
+                if (!cell || !utf8_valid(cell, std::strlen(cell))) std::abort();
+            }
         // Source lines: one per data row, after the header's line, rising,
         // and within the lines the text has.
         if (t.rows > 0 && (!t.source_rows || t.source_kind != table_source_lines)) std::abort();

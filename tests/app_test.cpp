@@ -284,6 +284,41 @@ TEST_F(AppServer, RowsOfRealFilesAsTheCommandsSeeThem) {
     EXPECT_NE(answer.find("quantity \\\"2.5\\\" is not a whole number"), std::string::npos) << answer;
 }
 
+// An upload is read as the command line reads the file: the same encoding
+// found (or named with ?encoding=), the same guess and its note.
+TEST_F(AppServer, UploadsInOtherEncodings) {
+    const auto upload = [&](const std::string &query, const std::string &bytes) {
+        return raw_http(app_.port(), request("POST", "/api/open?" + query, host_,
+                                             with_cookie() + "Content-Length: " + std::to_string(bytes.size()) + "\r\n") +
+                                         bytes);
+    };
+    const auto fixture = [](const char *name) {
+        return cupsd_harness::read_file(std::string(TAGMINT_TEST_DATA) + "/encodings/" + name);
+    };
+    std::string answer = upload("name=zh.csv", fixture("excel_zh_gbk.csv"));
+    EXPECT_EQ(status_of(answer), 200) << answer;
+    EXPECT_NE(answer.find("\"encoding\":\"GB18030 (guessed)\""), std::string::npos) << answer;
+    EXPECT_NE(answer.find(std::string("\"read_note\":\"") + lbl_text_in(0, msg_read_as_gb18030) + "\""),
+              std::string::npos)
+        << answer;
+    EXPECT_NE(answer.find("\"headers\":[\"名称\",\"价格\",\"条码\"]"), std::string::npos) << answer;
+
+    answer = upload("name=prices.txt", fixture("excel_unicode_text.txt"));
+    EXPECT_EQ(status_of(answer), 200) << answer;
+    EXPECT_NE(answer.find("\"encoding\":\"UTF-16 LE (BOM)\""), std::string::npos) << answer;
+    EXPECT_NE(answer.find("\"read_note\":\"\""), std::string::npos) << answer;
+    EXPECT_NE(answer.find("\"rows\":2"), std::string::npos) << answer;
+
+    answer = upload("name=tw.csv&encoding=big5", fixture("excel_tw_big5.csv"));
+    EXPECT_EQ(status_of(answer), 200) << answer;
+    EXPECT_NE(answer.find("\"encoding\":\"BIG5 (named)\""), std::string::npos) << answer;
+    EXPECT_NE(answer.find("\"headers\":[\"品名\",\"價格\",\"條碼\"]"), std::string::npos) << answer;
+
+    answer = upload("name=tw.csv&encoding=klingon", fixture("excel_tw_big5.csv"));
+    EXPECT_EQ(status_of(answer), 422) << answer;
+    EXPECT_NE(answer.find("unknown encoding"), std::string::npos) << answer;
+}
+
 // Wrong values get a refusal, not a crash or a silent change.
 TEST_F(AppServer, RefusesUnknownChoices) {
     const std::string cookie = with_cookie();

@@ -57,6 +57,7 @@ TEST(CheckCommand, GreekRowsAndAnUnusableQuantity) {
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, csv + ": 3 columns, 12 rows\n"
+                     "  encoding: UTF-8\n"
                      "  Name     <- Name\n"
                      "  Price    <- Price\n"
                      "  row 3 (line 5): " + latin_only("\xCE\xA6", 2) + "\n"
@@ -74,6 +75,7 @@ TEST(CheckCommand, QuantitySkippedAndPrintedOnce) {
     RunResult r = tagmint({"check", "--csv", csv, "--quantity-column", "Qty", "--rows", "0:2"});
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, csv + ": 3 columns, 12 rows\n"
+                     "  encoding: UTF-8\n"
                      "  Name     <- Name\n"
                      "  Price    <- Price\n"
                      "  row 3 (line 5): " + latin_only("\xCE\xA6", 2) + "\n"
@@ -87,6 +89,7 @@ TEST(CheckCommand, EverythingRendersAndQuantityForms) {
     RunResult r = tagmint({"check", "--csv", csv, "--layout", "price-barcode"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, csv + ": 4 columns, 2 rows\n"
+                     "  encoding: UTF-8\n"
                      "  Name     <- Name\n"
                      "  Price    <- Price\n"
                      "  Barcode  <- Barcode\n"
@@ -120,6 +123,7 @@ TEST(CheckCommand, PlaceholderStopsBeforeAnyRow) {
     RunResult r = tagmint({"check", "--csv", csv});
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, csv + ": 2 columns, 1 rows\n"
+                     "  encoding: UTF-8\n"
                      "  Name     <- Name\n"
                      "  Price    <- no column; the file's columns are: Name, Barcode; pick one with --price-column\n"
                      "cannot print: a label would show the field name in braces\n");
@@ -132,7 +136,9 @@ TEST(CheckCommand, DroppedShopRows) {
                                        "tea,,,http://example.com/tea.jpg\n");
     RunResult r = tagmint({"check", "--csv", one});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find(": 4 columns, 1 rows\n  1 row skipped: no price, SKU or barcode\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(": 4 columns, 1 rows\n  encoding: UTF-8\n  1 row skipped: no price, SKU or barcode\n"),
+              std::string::npos)
+        << r.out;
     const std::string two = write_file("shop2.csv",
                                        "Handle,Title,Variant Price,Image Src\n"
                                        "tea,Green tea,3.49,\n"

@@ -71,7 +71,6 @@ TEST(JobCommand, RangesSummariesAndNotes) {
         EXPECT_EQ(r.err, std::string("tagmint: --rows ") + range + " selects no row: the file has 10 data rows (0 to 9)\n");
         EXPECT_EQ(read_file(out), last);
     }
-    std::remove(out.c_str());
 }
 
 TEST(JobCommand, RefusalsLeaveNoJobFile) {

@@ -247,7 +247,7 @@ TEST(SheetFaults, BlankRowsAreSkippedWithANote) {
 
     r = tagmint({"check", "--csv", csv, "--layout", "price-barcode"});
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out, csv + ": 3 columns, 5 rows\n  2 blank rows skipped\n  Name     <- Name\n  Price    <- Price\n"
+    EXPECT_EQ(r.out, csv + ": 3 columns, 5 rows\n  encoding: UTF-8\n  2 blank rows skipped\n  Name     <- Name\n  Price    <- Price\n"
                            "  Barcode  <- EAN\nall 5 rows render\n");
     r = tagmint({"preview", "--csv", csv, "--row", "1", "--out", temp_path("blank.png")});
     EXPECT_EQ(r.status, 3);

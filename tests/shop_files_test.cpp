@@ -261,7 +261,7 @@ TEST(ShopSheets, ChoosingASheet) {
         EXPECT_STREQ(l.info.active_name, "New prices");
     }
     for (const char *choice : {"New prices", "new PRICES", "2"}) {
-        Loaded l(two, ReadOptions{choice, 0, 0, 0});
+        Loaded l(two, ReadOptions{choice, 0, 0, 0, nullptr});
         ASSERT_EQ(l.status, st_ok) << choice << l.message;
         EXPECT_EQ(l.cell(0, 1), "3.49") << choice;
         EXPECT_EQ(l.info.index, 1);
@@ -275,7 +275,7 @@ TEST(ShopSheets, ChoosingASheet) {
         {"Neu", "no sheet \"Neu\" in this workbook; its sheets are: \"Old prices\", \"New prices\""},
     };
     for (const auto &r : refused) {
-        Loaded l(two, ReadOptions{r.choice, 0, 0, 0});
+        Loaded l(two, ReadOptions{r.choice, 0, 0, 0, nullptr});
         EXPECT_EQ(l.status, st_format);
         EXPECT_STREQ(l.message, r.message);
         EXPECT_EQ(l.table.columns, 0);
@@ -321,7 +321,7 @@ TEST(ShopSheets, HeaderRowBelowATitle) {
         EXPECT_EQ(l.status, st_format);
     }
     {
-        Loaded l(titled, ReadOptions{nullptr, 3, 0, 0});
+        Loaded l(titled, ReadOptions{nullptr, 3, 0, 0, nullptr});
         ASSERT_EQ(l.status, st_ok) << l.message;
         ASSERT_EQ(l.table.columns, 3);
         EXPECT_STREQ(l.table.header[1], "VK brutto (\u20ac)");
@@ -330,12 +330,12 @@ TEST(ShopSheets, HeaderRowBelowATitle) {
         EXPECT_EQ(l.cell(0, 1), "3.49");
     }
     {
-        Loaded l(titled, ReadOptions{nullptr, 3, 1, 0});
+        Loaded l(titled, ReadOptions{nullptr, 3, 1, 0, nullptr});
         EXPECT_EQ(l.cell(0, 1), "3,49");
         EXPECT_EQ(l.cell(0, 2), "4006381333931");  // text cells keep their points and digits
     }
     for (int32_t row : {2, 9}) {
-        Loaded l(titled, ReadOptions{nullptr, row, 0, 0});
+        Loaded l(titled, ReadOptions{nullptr, row, 0, 0, nullptr});
         EXPECT_EQ(l.status, st_format);
         EXPECT_EQ(std::string(l.message),
                   "row " + std::to_string(row) + " is empty, so it holds no column names (--header-row)");
@@ -346,7 +346,7 @@ TEST(ShopSheets, HeaderRowBelowATitle) {
     const std::string csv = write_file("titled.csv",
                                        "\"Preisliste\nDezember\"\n\nArtikel;VK\nTee;3.49\n");
     {
-        Loaded l(csv, ReadOptions{nullptr, 3, 1, 0});
+        Loaded l(csv, ReadOptions{nullptr, 3, 1, 0, nullptr});
         ASSERT_EQ(l.status, st_ok) << l.message;
         ASSERT_EQ(l.table.columns, 2);
         EXPECT_STREQ(l.table.header[0], "Artikel");
@@ -354,10 +354,10 @@ TEST(ShopSheets, HeaderRowBelowATitle) {
         EXPECT_EQ(l.info.count, 0);
     }
     {
-        Loaded l(csv, ReadOptions{nullptr, 6, 0, 0});
+        Loaded l(csv, ReadOptions{nullptr, 6, 0, 0, nullptr});
         EXPECT_EQ(l.status, st_format);
         EXPECT_STREQ(l.message, "the file has no row 6 (--header-row)");
-        Loaded s(csv, ReadOptions{"1", 0, 0, 0});
+        Loaded s(csv, ReadOptions{"1", 0, 0, 0, nullptr});
         EXPECT_EQ(s.status, st_format);
         EXPECT_STREQ(s.message, "--sheet chooses a sheet of a workbook; this file is delimited text");
     }
@@ -392,7 +392,7 @@ TEST(ShopNumbers, AsShownMatchesCalc) {
     } locales[] = {{"formats.en.csv", 0}, {"formats.de.csv", 1}};
     for (const auto &loc : locales) {
         std::vector<std::string> expected = oracle_prices(shop + loc.oracle);
-        Loaded l(book, ReadOptions{nullptr, 0, loc.decimal_comma, 1});
+        Loaded l(book, ReadOptions{nullptr, 0, loc.decimal_comma, 1, nullptr});
         ASSERT_EQ(l.status, st_ok) << l.message;
         ASSERT_EQ(static_cast<size_t>(l.table.rows), expected.size());
         ASSERT_GE(expected.size(), 30u);
@@ -402,7 +402,7 @@ TEST(ShopNumbers, AsShownMatchesCalc) {
     }
     // Without --as-shown the plain text stays, with or without the comma.
     Loaded plain(book);
-    Loaded comma(book, ReadOptions{nullptr, 0, 1, 0});
+    Loaded comma(book, ReadOptions{nullptr, 0, 1, 0, nullptr});
     const struct {
         int32_t row;
         const char *plain, *comma;

@@ -94,6 +94,9 @@ function render(old) {
   const open = s.source !== 'none';
   $('badge').hidden = s.source !== 'sample';
   $('file-name').textContent = s.file;
+  $('file-name').title = s.encoding;
+  $('read-note').textContent = s.read_note;
+  $('read-note').hidden = !s.read_note;
   $('reload').disabled = s.source !== 'file' || !(lastFile || lastHandle);
   $('close-file').disabled = !open;
   $('one').hidden = s.source !== 'one';

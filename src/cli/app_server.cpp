@@ -216,7 +216,8 @@ void routes(httplib::Server &s) {
     s.Post("/api/open", [](const httplib::Request &req, httplib::Response &res) {
         std::string why;
         const std::string name = req.get_param_value("name");
-        if (!session->open_bytes(name.empty() ? "upload" : name, req.body, &why)) return refuse(res, 422, why);
+        if (!session->open_bytes(name.empty() ? "upload" : name, req.body, &why, req.get_param_value("encoding")))
+            return refuse(res, 422, why);
         ok_state(res);
     });
     s.Post("/api/sample", [](const httplib::Request &, httplib::Response &res) {

@@ -332,12 +332,18 @@ void Session::remember(const char *key, const std::string &value) {
         std::fprintf(stderr, "tagmint: %s\n", lbl_text(msg_cannot_save_setting));
 }
 
-bool Session::open_bytes(const std::string &name, const std::string &bytes, std::string *why) {
+bool Session::open_bytes(const std::string &name, const std::string &bytes, std::string *why,
+                         const std::string &encoding) {
     auto doc = std::make_shared<Document>();
     char msg[1024];
-    const Status st = lbl_table_load_bytes(&doc->table, name.c_str(),
-                                           reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(),
-                                           msg, sizeof msg);
+    // The same reading as the command line's: the encoding named, else the
+    // one found from the text.
+    ReadOptions options{};
+    options.encoding = encoding.empty() ? nullptr : encoding.c_str();
+    SheetInfo info{};
+    const Status st = lbl_table_load_bytes_ex(&doc->table, name.c_str(),
+                                              reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(),
+                                              &options, &info, msg, sizeof msg);
     if (st != st_ok) {
         char line[1200];
         std::snprintf(line, sizeof line, lbl_text(msg_cannot_read_file), msg[0] ? msg : lbl_status_str(st));
@@ -346,6 +352,10 @@ bool Session::open_bytes(const std::string &name, const std::string &bytes, std:
     }
     doc->name = name;
     doc->source = Source::file;
+    char shown[64];
+    lbl_text_encoding_describe(&info.text, shown, sizeof shown);
+    doc->encoding = shown;
+    if (const char *note = lbl_text_encoding_note(&info.text)) doc->read_note = note;
     std::lock_guard<std::mutex> lock(mu_);
     show(doc);
     return true;
@@ -631,6 +641,8 @@ std::string Session::state_json() {
         .str("source", source)
         .num("doc", static_cast<long long>(doc_serial_))
         .str("file", doc_ ? doc_->name : "")
+        .str("encoding", doc_ ? doc_->encoding : "")
+        .str("read_note", doc_ ? doc_->read_note : "")
         .str("back", before_one_ && doc_ && doc_->source == Source::one_label
                          ? (before_one_->source == Source::sample ? lbl_text(msg_back_to_sample) : lbl_text(msg_back_to_file))
                          : "")

@@ -37,6 +37,8 @@ struct Document {
     Table table{};
     std::string name;  // shown to the user: the file's name, or empty
     Source source = Source::none;
+    std::string encoding;   // how delimited text was decoded ("UTF-16 LE (BOM)"), or empty
+    std::string read_note;  // the encoding guessed for text that is not UTF-8, or empty
     Document() = default;
     Document(const Document &) = delete;
     Document &operator=(const Document &) = delete;
@@ -130,7 +132,8 @@ class Session {
 
     // Opening and closing. On failure the sentence is in *why and the
     // previous document stays open.
-    bool open_bytes(const std::string &name, const std::string &bytes, std::string *why);
+    bool open_bytes(const std::string &name, const std::string &bytes, std::string *why,
+                    const std::string &encoding = std::string());
     void open_sample();
     bool open_one(const std::string &name, const std::string &price, const std::string &barcode,
                   std::string *why);

@@ -145,6 +145,12 @@ const OptionSpec option_table[] = {
              "currency, text and grouping of their format; with\n"
              "--decimal-comma a point groups digits: 1.234,50 \u20ac\n"
              "(text of a .csv file is always printed as written)"},
+    {.name = "--encoding", .kind = opt_text, .text = &CliOptions::encoding,
+     .section = usage_reading, .rank = 8, .value_name = "NAME",
+     .help = "the encoding of a .csv, .tsv or .txt file, as iconv\n"
+             "names it: utf-8, utf-16, windows-1252, gb18030, big5,\n"
+             "shift_jis, iso-8859-2, ...; by default found from the\n"
+             "text (check shows which)"},
     // Listed right after --size: equal ranks keep the table's order.
     {.name = "--gap", .kind = opt_decimal, .number = &CliOptions::gap_given, .decimal = &CliOptions::gap_mm,
      .min = 0, .max = 20, .takes = "a gap in millimetres from 0 to 20",

@@ -45,6 +45,7 @@ struct CliOptions {
     int32_t port;                 // --port for app, 1..65535; 0 means any free port
     int32_t no_open;              // 1 once --no-open was given
     int32_t skip_refused;         // 1 once --skip-refused was given
+    const char *encoding;         // --encoding of delimited text, an iconv name; null = from the content
 };
 
 // Fills opts from argv[2] onward (argv[1] is the command word), checking

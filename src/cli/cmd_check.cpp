@@ -12,6 +12,7 @@
 #include "render/bitmap.h"
 #include "render/render.h"
 #include "render/template.h"
+#include "sheet/encoding.h"
 #include "sheet/table.h"
 #include "support/messages.h"
 
@@ -56,7 +57,8 @@ void print_refusal(void *context, int32_t row, const char *sentence) {
 
 int cmd_check(const CliOptions *opts) {
     Table table{};
-    if (load_input(opts, &table) != st_ok) return 2;
+    TextEncoding read{};
+    if (load_input(opts, &table, &read) != st_ok) return 2;
     Template t;
     Protocol proto;
     if (!setup_label(opts, &t, &table, &proto)) {
@@ -64,6 +66,11 @@ int cmd_check(const CliOptions *opts) {
         return 2;
     }
     std::printf("%s: %d columns, %d rows\n", input_name(opts), table.columns, table.rows);
+    if (read.how != text_read_none) {
+        char shown[64];
+        lbl_text_encoding_describe(&read, shown, sizeof shown);
+        std::printf("  encoding: %s\n", shown);
+    }
     if (table.dropped_rows != 0) {
         std::printf("  %d row%s skipped: no price, SKU or barcode\n", table.dropped_rows,
                     table.dropped_rows == 1 ? "" : "s");
@@ -104,12 +111,19 @@ int cmd_check(const CliOptions *opts) {
         }
     }
 
+    // Rows that all print nothing make no job.
+    char nothing[256];
+    const bool empty_job = problems == 0 && lbl_job_nothing_to_print(&table, 0, table.rows, &jo, nothing, sizeof nothing);
     const int32_t rows = table.rows;
     lbl_table_free(&table);
     if (problems > 0) std::printf("%d of %d rows cannot print as laid out\n", problems, rows);
     // A refusal of the whole job, in the job's own words.
     if (job_refusal[0]) std::printf("%s\n", job_refusal);
     if (problems > 0 || job_refusal[0]) return 3;
+    if (empty_job) {
+        std::printf("%s\n", nothing);
+        return 3;
+    }
     std::printf("all %d rows render\n", rows);
     return 0;
 }

@@ -234,6 +234,12 @@ int run(const CliOptions *opts, Command command) {
         exit_status = 3;
         goto done;
     }
+    // A job without a label is no success: say why every row was left out.
+    if (labels == 0 && lbl_job_nothing_to_print(&table, first, count, &jo, msg, sizeof msg)) {
+        std::fprintf(stderr, "tagmint: %s\n", msg);
+        exit_status = 3;
+        goto done;
+    }
     note_rows(zero_rows, "skipped (quantity 0)");
     note_rows(blank_rows, "printed once (no quantity)");
     if (const int32_t blank = lbl_job_blank_rows(&table, first, count); blank > 0)

@@ -15,6 +15,7 @@
 #include "printer/job_options.h"
 #include "render/render.h"
 #include "render/template.h"
+#include "sheet/encoding.h"
 #include "sheet/load.h"
 #include "sheet/table.h"
 #include "support/messages.h"
@@ -373,20 +374,28 @@ const char *input_name(const CliOptions *opts) {
     return std::strcmp(opts->csv_path, "-") == 0 ? lbl_text(msg_standard_input) : opts->csv_path;
 }
 
-Status load_input(const CliOptions *opts, Table *table) {
+Status load_input(const CliOptions *opts, Table *table, TextEncoding *read) {
     if (!opts->csv_path) {
         std::fputs("tagmint: --csv is required\n", stderr);
         return st_invalid;
     }
+    if (opts->encoding) {
+        char why[256];
+        if (!lbl_text_encoding_known(opts->encoding, why, sizeof why)) {
+            std::fprintf(stderr, "tagmint: %s\n", why);
+            return st_invalid;
+        }
+    }
     // Room for a refusal that lists a workbook's sheets.
     char msg[1024];
-    ReadOptions read{};
-    read.sheet = opts->sheet;
-    read.header_row = opts->header_row;
-    read.decimal_comma = opts->decimal_comma;
-    read.as_shown = opts->as_shown;
+    ReadOptions options{};
+    options.sheet = opts->sheet;
+    options.header_row = opts->header_row;
+    options.decimal_comma = opts->decimal_comma;
+    options.as_shown = opts->as_shown;
+    options.encoding = opts->encoding;
     SheetInfo info;
-    Status loaded = lbl_table_load_file_ex(table, opts->csv_path, &read, &info, msg, sizeof msg);
+    Status loaded = lbl_table_load_file_ex(table, opts->csv_path, &options, &info, msg, sizeof msg);
     if (loaded != st_ok) {
         std::fprintf(stderr, "tagmint: %s: %s\n", input_name(opts), msg[0] ? msg : lbl_status_str(st_format));
         lbl_table_free(table);
@@ -401,5 +410,10 @@ Status load_input(const CliOptions *opts, Table *table) {
             std::fprintf(stderr, "; the workbook opens on \"%s\"", info.active_name);
         std::fputs("; --sheet picks another\n", stderr);
     }
+    if (info.text.how == text_read_none && opts->encoding)
+        std::fputs("note: --encoding is for delimited text; ignored for a workbook\n", stderr);
+    if (const char *guess = lbl_text_encoding_note(&info.text))
+        std::fprintf(stderr, "note: %s; %s\n", guess, lbl_text(msg_encoding_other));
+    if (read) *read = info.text;
     return st_ok;
 }

@@ -10,13 +10,17 @@ struct CliOptions;
 struct JobOptions;
 struct Table;
 struct Template;
+struct TextEncoding;
 
 // The file as messages name it: the --csv path, or "standard input" for "-".
 const char *input_name(const CliOptions *opts);
-// Loads --csv into the table. st_ok on success; after writing "--csv is
-// required" (st_invalid) or the loader's sentence (the loader's status), the
-// table is left empty.
-Status load_input(const CliOptions *opts, Table *table);
+// Loads --csv into the table (delimited text in the --encoding named, else
+// the one found from the text; how it was read goes into *read when given,
+// text_read_none for a workbook). st_ok on success, after the notes on
+// standard error (the sheet read, the encoding guessed); after writing
+// "--csv is required" or an unknown --encoding (st_invalid) or the
+// loader's sentence (the loader's status), the table is left empty.
+Status load_input(const CliOptions *opts, Table *table, TextEncoding *read = nullptr);
 // Resolves --size, --printer, --dpi, --proto, --layout, --module and --sym
 // into the template (laid out and bound to the table's columns, by synonyms
 // or by --name-column, --price-column and --barcode-column; table may be

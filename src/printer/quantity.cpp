@@ -2,9 +2,11 @@
 // the job's copies option; none for a blank row), how many labels a range of
 // rows prints in all, and how many of its rows are blank. A quantity that is
 // not a whole number ("2.0" and "2,0" are: 2), is negative or is too large is refused with a sentence
-// naming the row and the cell's text.
+// naming the row and the cell's text. A range that makes no label is
+// refused too, saying why its rows were skipped.
 #include "printer/quantity.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -198,4 +200,28 @@ int32_t lbl_job_blank_rows(const Table *table, int32_t first, int32_t count) {
         if (lbl_table_row_blank(table, static_cast<int32_t>(row))) ++blank;
     }
     return blank;
+}
+
+bool lbl_job_nothing_to_print(const Table *table, int32_t first, int32_t count, const JobOptions *opts,
+                              char *msg, size_t msg_size) {
+    const bool has_msg = msg && msg_size > 0;
+    if (has_msg) msg[0] = '\0';
+    int32_t zero = 0;
+    if (lbl_job_label_count(table, first, count, opts, nullptr, 0, &zero, nullptr) != 0) return false;
+    const int64_t end = std::min<int64_t>(static_cast<int64_t>(first) + count, table->rows);
+    const int32_t rows = end > first ? static_cast<int32_t>(end - first) : 0;
+    if (!has_msg) return true;
+    if (rows == 0) {
+        std::snprintf(msg, msg_size, lbl_text(msg_nothing_in_range), first, count, table->rows);
+        return true;
+    }
+    const int32_t blank = lbl_job_blank_rows(table, first, count);
+    const MessageId why = zero > 0 && blank > 0 ? msg_skipped_quantity_0_blank
+                          : zero > 0            ? msg_skipped_quantity_0
+                                                : msg_skipped_blank;
+    if (rows == 1)
+        std::snprintf(msg, msg_size, lbl_text(msg_nothing_one_skipped), lbl_text(why));
+    else
+        std::snprintf(msg, msg_size, lbl_text(msg_nothing_all_skipped), rows, lbl_text(why));
+    return true;
 }

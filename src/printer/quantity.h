@@ -37,3 +37,13 @@ int32_t lbl_job_label_count(const Table *table, int32_t first, int32_t count,
 // cut at the table's end: rows that print no label. 0 for a null table or a
 // negative range.
 int32_t lbl_job_blank_rows(const Table *table, int32_t first, int32_t count);
+
+// True when rows first .. first + count - 1 make no label at all although
+// their count went through: every row in the range is blank or has quantity
+// 0, or the range holds no row of the table. The sentence goes into msg
+// (optional): "nothing to print: all N rows were skipped (quantity 0 or
+// blank)", or that the range holds none of the table's rows. False when the
+// range prints a label or its count is refused (lbl_job_label_count says
+// why).
+bool lbl_job_nothing_to_print(const Table *table, int32_t first, int32_t count, const JobOptions *opts,
+                              char *msg, size_t msg_size);

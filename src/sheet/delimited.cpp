@@ -1,5 +1,5 @@
-// Delimited text (.csv, .tsv, .txt) into a Table: the encoding (UTF-8, else
-// Windows-1252 converted to UTF-8) and the delimiter are read from the
+// Delimited text (.csv, .tsv, .txt) into a Table: the encoding (see
+// encoding.cpp; decoded to UTF-8) and the delimiter are read from the
 // content, quoted fields follow the usual CSV rules, and short rows are
 // padded to the header's width within a cell limit so a small file cannot
 // ask for a huge table.
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sheet/encoding.h"
 #include "sheet/sheet_internal.h"
 #include "sheet/xml.h"
 #include "support/platform.h"
@@ -317,7 +318,7 @@ int64_t count_line_breaks(const char *bytes, size_t length) {
     return breaks;
 }
 
-bool utf8_valid(const char *bytes, size_t length) {
+size_t utf8_valid_length(const char *bytes, size_t length) {
     const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes);
     size_t i = 0;
     while (i < length) {
@@ -343,19 +344,21 @@ bool utf8_valid(const char *bytes, size_t length) {
         } else if (c >= 0xF0 && c <= 0xF4) {
             extra = 3, cp = c & 0x07u, min = 0x10000;
         } else {
-            return false;
+            return i;
         }
-        if (length - i <= extra) return false;
+        if (length - i <= extra) return i;
         for (size_t k = 1; k <= extra; k++) {
             unsigned char d = p[i + k];
-            if ((d & 0xC0) != 0x80) return false;
+            if ((d & 0xC0) != 0x80) return i;
             cp = (cp << 6) | (d & 0x3Fu);
         }
-        if (cp < min || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+        if (cp < min || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return i;
         i += extra + 1;
     }
-    return true;
+    return length;
 }
+
+bool utf8_valid(const char *bytes, size_t length) { return utf8_valid_length(bytes, length) == length; }
 
 char *cp1252_to_utf8(const char *bytes, size_t length, size_t *out_length) {
     if (length > (SIZE_MAX - 1) / 3) return nullptr;
@@ -463,20 +466,57 @@ Status parse_csv(Table *table, const char *bytes, size_t length, int64_t first_l
 
 Status lbl_table_load_csv_string(Table *table, const char *bytes, size_t length, char *message,
                                  size_t message_size) {
-    return load_delimited_text(table, bytes, length, 1, message, message_size);
+    return lbl_table_load_csv_string_ex(table, bytes, length, nullptr, nullptr, message, message_size);
 }
 
-Status load_delimited_text(Table *table, const char *bytes, size_t length, int64_t first_line, char *message,
-                           size_t message_size) {
-    if (message && message_size) message[0] = '\0';
+Status lbl_table_load_csv_string_ex(Table *table, const char *bytes, size_t length, const ReadOptions *options,
+                                    TextEncoding *read, char *message, size_t message_size) {
+    MessageSink sink;
+    message_sink_init(&sink, message, message_size);
+    TextEncoding scratch;
+    TextEncoding *e = read ? read : &scratch;
+    std::memset(e, 0, sizeof *e);
     if (!table || !bytes) return st_invalid;
     std::memset(table, 0, sizeof *table);
-    if (utf8_valid(bytes, length)) return parse_csv(table, bytes, length, first_line, message, message_size);
-    size_t converted_length = 0;
-    char *converted = cp1252_to_utf8(bytes, length, &converted_length);
-    if (!converted) return out_of_memory;
-    Status st = parse_csv(table, converted, converted_length, first_line, message, message_size);
-    std::free(converted);
+    const char *name = options ? options->encoding : nullptr;
+    const int32_t header_row = options ? options->header_row : 0;
+    // Records are counted in the bytes as they are, or in the decoded text.
+    const bool wide = text_records_after_decoding(bytes, length, name);
+    size_t from = 0;
+    // The file line of the header record, for each data row's line.
+    int64_t first_line = 1;
+    if (header_row > 1 && !wide) {
+        const long offset = delimited_record_offset(bytes, length, header_row - 1);
+        if (offset < 0) {
+            message_sink_set(&sink, "the file has no row %d (--header-row)", header_row);
+            return st_format;
+        }
+        from = static_cast<size_t>(offset);
+        first_line = 1 + count_line_breaks(bytes, from);
+    }
+    char *decoded = nullptr;
+    size_t decoded_length = 0;
+    Status st = text_decode(bytes + from, length - from, name, e, &decoded, &decoded_length, message, message_size);
+    if (st != st_ok) return st;
+    if (from > 0 && e->how == text_read_utf8 && length >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0)
+        e->how = text_read_utf8_bom;
+    const char *text = decoded ? decoded : bytes + from;
+    size_t n = decoded ? decoded_length : length - from;
+    if (header_row > 1 && wide) {
+        const long offset = delimited_record_offset(text, n, header_row - 1);
+        if (offset < 0) {
+            std::free(decoded);
+            e->how = text_read_none;
+            message_sink_set(&sink, "the file has no row %d (--header-row)", header_row);
+            return st_format;
+        }
+        first_line = 1 + count_line_breaks(text, static_cast<size_t>(offset));
+        text += offset;
+        n -= static_cast<size_t>(offset);
+    }
+    st = parse_csv(table, text, n, first_line, message, message_size);
+    std::free(decoded);
+    if (st != st_ok) e->how = text_read_none;
     return st;
 }
 

@@ -217,9 +217,10 @@ long delimited_record_offset(const char *bytes, size_t length, int32_t record) {
 
 namespace {
 
-// Delimited text read from the header row on: the records above it are
-// dropped before the reader sees the text.
-Status load_delimited_from_row(Table *table, const char *path, int32_t header_row, MessageSink *sink) {
+// Delimited text read whole, then decoded and split with the options (the
+// encoding, the header row).
+Status load_delimited(Table *table, const char *path, const ReadOptions *options, SheetInfo *info,
+                      MessageSink *sink) {
     char *bytes;
     size_t length;
     switch (read_whole_file(path, &bytes, &length)) {
@@ -237,15 +238,8 @@ Status load_delimited_from_row(Table *table, const char *path, int32_t header_ro
     case read_no_memory:
         return out_of_memory;
     }
-    long offset = delimited_record_offset(bytes, length, header_row - 1);
-    if (offset < 0) {
-        std::free(bytes);
-        message_sink_set(sink, "the file has no row %d (--header-row)", header_row);
-        return st_format;
-    }
-    const int64_t first_line = 1 + count_line_breaks(bytes, static_cast<size_t>(offset));
-    Status st = load_delimited_text(table, bytes + offset, length - static_cast<size_t>(offset), first_line,
-                                    sink->buffer, sink->size);
+    Status st = lbl_table_load_csv_string_ex(table, bytes, length, options, info ? &info->text : nullptr,
+                                             sink->buffer, sink->size);
     std::free(bytes);
     return st;
 }
@@ -372,8 +366,14 @@ size_t lbl_table_file_limit() { return static_cast<size_t>(input_file_limit); }
 
 Status lbl_table_load_bytes(Table *table, const char *name, const uint8_t *bytes, size_t length,
                             char *message, size_t message_size) {
+    return lbl_table_load_bytes_ex(table, name, bytes, length, nullptr, nullptr, message, message_size);
+}
+
+Status lbl_table_load_bytes_ex(Table *table, const char *name, const uint8_t *bytes, size_t length,
+                               const ReadOptions *options, SheetInfo *info, char *message, size_t message_size) {
     MessageSink sink;
     message_sink_init(&sink, message, message_size);
+    if (info) std::memset(info, 0, sizeof *info);
     if (!table || !name || (!bytes && length > 0)) return st_invalid;
     std::memset(table, 0, sizeof *table);
     const size_t name_len = std::strlen(name);
@@ -390,7 +390,7 @@ Status lbl_table_load_bytes(Table *table, const char *name, const uint8_t *bytes
     const bool zip = length >= 4 && bytes[0] == 'P' && bytes[1] == 'K' && (bytes[2] == 0x03 || bytes[2] == 0x05);
     const bool ole2 = length >= 8 && std::memcmp(bytes, ole2_signature, 8) == 0;
     if (zip || ole2) {
-        const Status st = lbl_table_load_xlsx_bytes(table, bytes, length, sink.buffer, sink.size);
+        const Status st = lbl_table_load_xlsx_bytes_ex(table, bytes, length, options, info, sink.buffer, sink.size);
         if (st == st_ok) lbl_table_shopify_rows(table);
         return st;
     }
@@ -398,8 +398,8 @@ Status lbl_table_load_bytes(Table *table, const char *name, const uint8_t *bytes
         message_sink_say(&sink, msg_not_xlsx_zip);
         return st_format;
     }
-    const Status st = lbl_table_load_csv_string(table, reinterpret_cast<const char *>(bytes), length,
-                                                message, message_size);
+    const Status st = lbl_table_load_csv_string_ex(table, reinterpret_cast<const char *>(bytes), length, options, info ? &info->text : nullptr,
+                                                   message, message_size);
     if (st != st_ok) return st;
     return keep_rows(table, &sink);
 }
@@ -460,9 +460,7 @@ Status lbl_table_load_file_ex(Table *table, const char *path, const ReadOptions 
         message_sink_set(&sink, "--sheet chooses a sheet of a workbook; this file is delimited text");
         return st_format;
     }
-    Status st = options && options->header_row > 1
-                    ? load_delimited_from_row(table, path, options->header_row, &sink)
-                    : lbl_table_load_csv(table, path, message, message_size);
+    Status st = load_delimited(table, path, options, info, &sink);
     if (st != st_ok) return st;
     return keep_rows(table, &sink);
 }

@@ -22,9 +22,10 @@ Status lbl_table_load_file(Table *table, const char *path, char *message, size_t
 
 // lbl_table_load_file with read options (null for the defaults) and, for a
 // workbook, which sheet was read (info optional; count 0 for delimited
-// text). A workbook takes every option; delimited text takes the header
-// row, counted in records as a spreadsheet numbers its rows, and refuses a
-// sheet; its text is never reformatted.
+// text, whose info.text says how its bytes were decoded). A workbook takes
+// every option but the encoding; delimited text takes the header row,
+// counted in records as a spreadsheet numbers its rows, and the encoding,
+// and refuses a sheet; its text is never reformatted.
 Status lbl_table_load_file_ex(Table *table, const char *path, const ReadOptions *options, SheetInfo *info,
                               char *message, size_t message_size);
 
@@ -34,6 +35,13 @@ Status lbl_table_load_file_ex(Table *table, const char *path, const ReadOptions 
 // refused types by name, workbooks by their signature.
 Status lbl_table_load_bytes(Table *table, const char *name, const uint8_t *bytes, size_t length,
                             char *message, size_t message_size);
+
+// lbl_table_load_bytes with read options (null for the defaults; a
+// workbook takes them all, delimited text the header row and the encoding)
+// and what was read (info optional, cleared first): the sheet of a
+// workbook, or how delimited text was decoded.
+Status lbl_table_load_bytes_ex(Table *table, const char *name, const uint8_t *bytes, size_t length,
+                               const ReadOptions *options, SheetInfo *info, char *message, size_t message_size);
 
 // The most bytes a file (or an upload) may have: 64 MiB.
 size_t lbl_table_file_limit();

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sheet/encoding.h"
 #include "sheet/table.h"
 #include "support/messages.h"
 
@@ -39,14 +40,12 @@ ReadWhole read_whole_file(const char *path, char **bytes, size_t *length);
 Status parse_csv(Table *table, const char *bytes, size_t length, int64_t first_line, char *message,
                  size_t message_size);
 
-// lbl_table_load_csv_string for text that starts on line first_line of its
-// file.
-Status load_delimited_text(Table *table, const char *bytes, size_t length, int64_t first_line, char *message,
-                           size_t message_size);
-
 // True when the bytes are strict UTF-8 (no overlong forms, no surrogates,
 // nothing above U+10FFFF).
 bool utf8_valid(const char *bytes, size_t length);
+// Bytes from the start that are strict UTF-8 (length when all are): the
+// offset of the first sequence that is not.
+size_t utf8_valid_length(const char *bytes, size_t length);
 
 // Converts Windows-1252 bytes to UTF-8 into a new heap buffer of at most
 // 3 * length + 1 bytes, NUL-terminated; the five undefined bytes become
@@ -56,6 +55,36 @@ char *cp1252_to_utf8(const char *bytes, size_t length, size_t *out_length);
 // Line breaks in the bytes: LF, CR LF and a CR alone each end one line.
 // A CR that is the last byte counts as a break.
 int64_t count_line_breaks(const char *bytes, size_t length);
+// The encoding step of delimited text (encoding.cpp).
+//
+// Decodes delimited text to UTF-8. `name` null: found from the content;
+// otherwise the named encoding (a byte-order mark of that encoding is
+// dropped). On st_ok *out is a new heap buffer of *out_length bytes and a
+// NUL, or null when the bytes are UTF-8 already and are to be read as they
+// are (a UTF-8 byte-order mark included); *encoding says how the text was
+// read. st_format, with a sentence, for an unknown name or bytes that are
+// not text of the named encoding (or of the one its byte-order mark
+// names); out_of_memory.
+Status text_decode(const char *bytes, size_t length, const char *name, TextEncoding *encoding, char **out,
+                   size_t *out_length, char *message, size_t message_size);
+
+// True when the records of the text (for a header row below the first)
+// are counted in the decoded text: UTF-16 found by its byte-order mark, and
+// every named encoding but UTF-8 and Windows-1252 (UTF-16, or ISO-2022,
+// whose bytes may look like line breaks, quotes or delimiters). Text read as
+// UTF-8, Windows-1252 or GB18030 without a name is counted in its bytes, and
+// only the text from the header row on is looked at to find its encoding.
+bool text_records_after_decoding(const char *bytes, size_t length, const char *name);
+
+// True when bytes that are not UTF-8 read as Chinese in GB18030: every byte
+// sequence is well formed in GB18030, and either a cell of the first line
+// is two or more Chinese characters (as column names such as 名称, 价格 and
+// 条码 are) or at least two characters take two bytes and four in five of
+// those lie in the GB2312 set of common characters and punctuation. Text in
+// Windows-1252 seldom passes: an accented letter followed by a space, a
+// digit or punctuation is no GB18030 sequence, and one followed by a letter
+// falls outside GB2312.
+bool text_reads_as_chinese(const char *bytes, size_t length);
 
 // Offset of the first byte of record `record` (from 0) of delimited text:
 // records end at line breaks outside double-quoted fields. -1 when the text

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sheet/encoding.h"
 #include "support/messages.h"
 
 struct Table;
@@ -19,15 +20,18 @@ Status lbl_table_load_xlsx_bytes(Table *table, const uint8_t *bytes, size_t leng
                                  size_t message_size);
 
 // What a caller may ask of a read beyond the defaults (all zero: the first
-// sheet, the first row with a value as the header, numbers as plain text).
+// sheet, the first row with a value as the header, numbers as plain text,
+// the encoding of delimited text found from its content).
 struct ReadOptions {
     const char *sheet;      // a sheet name, else a number from 1; null = first
     int32_t header_row;     // row of the column names, from 1; <= 0 = first with a value
     int32_t decimal_comma;  // number cells written with a decimal comma
     int32_t as_shown;       // number cells as their number format shows them
+    const char *encoding;   // delimited text: an iconv name; null = from the content
 };
 
-// Which sheet a workbook read took, for telling the user.
+// Which sheet a workbook read took, or how delimited text was decoded, for
+// telling the user.
 struct SheetInfo {
     int32_t count;          // sheets in the workbook; 0 when nothing was read
     int32_t index;          // the sheet read, from 0
@@ -35,6 +39,7 @@ struct SheetInfo {
     int32_t read_hidden;    // the sheet read is hidden
     char name[128];         // the sheet read
     char active_name[128];  // the sheet the workbook opens on
+    TextEncoding text;      // how delimited text was read; how = text_read_none for a workbook
 };
 
 // lbl_table_load_xlsx_bytes with options (null for the defaults) and the

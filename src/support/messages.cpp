@@ -276,6 +276,17 @@ const char *const key_table[lbl_message_count] = {
     "rows_not_printed_many",
     "nothing_printed",
     "row_refused",
+    "encoding_unknown",
+    "encoding_bad_bytes",
+    "read_as_gb18030",
+    "read_as_cp1252",
+    "encoding_other",
+    "nothing_all_skipped",
+    "nothing_one_skipped",
+    "nothing_in_range",
+    "skipped_quantity_0",
+    "skipped_blank",
+    "skipped_quantity_0_blank",
 };
 
 const char *const lang_codes[3] = {"en", "de", "fr"};

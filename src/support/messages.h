@@ -1,6 +1,6 @@
 // Message table, status codes and the current language.
 //
-// Every sentence shown to a person comes from one constant table of 269
+// Every sentence shown to a person comes from one constant table of 280
 // keys with an English, German and French text each. Texts that take values
 // are printf formats with the same conversions in every language.
 #pragma once
@@ -298,20 +298,31 @@ enum MessageId : uint32_t {
     msg_rows_not_printed_many = 266,
     msg_nothing_printed = 267,
     msg_row_refused = 268,
+    msg_encoding_unknown = 269,
+    msg_encoding_bad_bytes = 270,
+    msg_read_as_gb18030 = 271,
+    msg_read_as_cp1252 = 272,
+    msg_encoding_other = 273,
+    msg_nothing_all_skipped = 274,
+    msg_nothing_one_skipped = 275,
+    msg_nothing_in_range = 276,
+    msg_skipped_quantity_0 = 277,
+    msg_skipped_blank = 278,
+    msg_skipped_quantity_0_blank = 279,
 };
 
-constexpr uint32_t lbl_message_count = 269;
+constexpr uint32_t lbl_message_count = 280;
 
-// The table itself, language-major: entry language * 269 + id.
+// The table itself, language-major: entry language * 280 + id.
 extern const char *const lbl_message_texts[3 * lbl_message_count];
 
-// Text of id in the current language; "" for an id above 268.
+// Text of id in the current language; "" for an id above 279.
 const char *lbl_text(uint32_t id);
 // Text in the given language; a language of 3 or more reads English.
 const char *lbl_text_in(uint32_t language, uint32_t id);
 // Text of a status; codes of 8 and above give the st_unknown text.
 const char *lbl_status_str(uint32_t status);
-// Key string of an id; "" above 268.
+// Key string of an id; "" above 279.
 const char *lbl_str_key(uint32_t id);
 
 const char *lbl_lang_code(uint32_t language);
