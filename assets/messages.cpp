@@ -1,5 +1,5 @@
-// Message texts: all 250 keys in English, then German, then French.
-// The text of (language, id) is entry language * 250 + id. A key keeps the
+// Message texts: all 256 keys in English, then German, then French.
+// The text of (language, id) is entry language * 256 + id. A key keeps the
 // same printf conversions in the same order in every language.
 #include "support/messages.h"
 
@@ -505,6 +505,18 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "The %s layout needs room for a code at least %s mm square; on this %s × %s mm label it has %s mm: choose a larger label (--size).",
     /* 249 layout_texts_too_big */
     "The %s layout does not fit its texts on this %s × %s mm label: choose a larger label (--size).",
+    /* 250 bc_upc_leading_zero */
+    "%s has 11 digits and, with the leading 0 that a spreadsheet drops from a number, is a whole UPC-A code; as 11 digits it would get a check digit of its own and become the code of another product. Write it as the 12 digits %s, with the column formatted as text so that the 0 is kept.",
+    /* 251 bc_check_guess_an */
+    "%s looks like an %s whose check digit is wrong: the last digit should be %d; fix it, or give --sym code128 to print it as written.",
+    /* 252 bc_check_guess_a */
+    "%s looks like a %s whose check digit is wrong: the last digit should be %d; fix it, or give --sym code128 to print it as written.",
+    /* 253 row_no_price */
+    "no price",
+    /* 254 row_no_barcode */
+    "no barcode",
+    /* 255 media_dk_conflict */
+    "--media %s and --size %s disagree: %s is a Brother DK roll, which sets the media itself; leave out --media, or give a --size that is not a DK roll.",
     // German
     /*   0 open_file */
     "Tabelle öffnen …",
@@ -1006,6 +1018,18 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "Das Layout %s braucht Platz für einen Code von mindestens %s mm im Quadrat; auf diesem Etikett von %s × %s mm hat es %s mm: Wählen Sie ein größeres Etikett (--size).",
     /* 249 layout_texts_too_big */
     "Das Layout %s bringt seine Texte auf diesem Etikett von %s × %s mm nicht unter: Wählen Sie ein größeres Etikett (--size).",
+    /* 250 bc_upc_leading_zero */
+    "%s hat 11 Ziffern und ist mit der führenden 0, die eine Tabellenkalkulation bei Zahlen weglässt, ein vollständiger UPC-A-Code; mit 11 Ziffern bekäme er eine eigene Prüfziffer und würde zum Code eines anderen Produkts. Schreiben Sie ihn mit 12 Ziffern als %s und formatieren Sie die Spalte als Text, damit die 0 erhalten bleibt.",
+    /* 251 bc_check_guess_an */
+    "%s sieht aus wie ein %s-Code mit falscher Prüfziffer: Die letzte Ziffer müsste %d sein; korrigieren Sie sie, oder geben Sie --sym code128 an, um den Wert so zu drucken, wie er dasteht.",
+    /* 252 bc_check_guess_a */
+    "%s sieht aus wie ein %s-Code mit falscher Prüfziffer: Die letzte Ziffer müsste %d sein; korrigieren Sie sie, oder geben Sie --sym code128 an, um den Wert so zu drucken, wie er dasteht.",
+    /* 253 row_no_price */
+    "kein Preis",
+    /* 254 row_no_barcode */
+    "kein Strichcode",
+    /* 255 media_dk_conflict */
+    "--media %s und --size %s widersprechen sich: %s ist eine Brother-DK-Rolle, die das Medium selbst festlegt; lassen Sie --media weg, oder geben Sie eine --size an, die keine DK-Rolle ist.",
     // French
     /*   0 open_file */
     "Ouvrir un tableau…",
@@ -1507,4 +1531,16 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "La mise en page %s a besoin de place pour un code d’au moins %s mm de côté ; sur cette étiquette de %s × %s mm, elle a %s mm : choisissez une étiquette plus grande (--size).",
     /* 249 layout_texts_too_big */
     "La mise en page %s ne loge pas ses textes sur cette étiquette de %s × %s mm : choisissez une étiquette plus grande (--size).",
+    /* 250 bc_upc_leading_zero */
+    "%s a 11 chiffres et, avec le 0 initial qu’un tableur retire des nombres, c’est un code UPC-A complet ; sur 11 chiffres, il recevrait sa propre clé de contrôle et deviendrait le code d’un autre produit. Écrivez-le sur 12 chiffres, %s, dans une colonne au format texte pour que le 0 soit conservé.",
+    /* 251 bc_check_guess_an */
+    "%s ressemble à un code %s dont la clé de contrôle est fausse : le dernier chiffre devrait être %d ; corrigez-le, ou donnez --sym code128 pour l’imprimer tel quel.",
+    /* 252 bc_check_guess_a */
+    "%s ressemble à un code %s dont la clé de contrôle est fausse : le dernier chiffre devrait être %d ; corrigez-le, ou donnez --sym code128 pour l’imprimer tel quel.",
+    /* 253 row_no_price */
+    "pas de prix",
+    /* 254 row_no_barcode */
+    "pas de code-barres",
+    /* 255 media_dk_conflict */
+    "--media %s et --size %s se contredisent : %s est un rouleau Brother DK, qui fixe lui-même le support ; retirez --media, ou donnez une --size qui n’est pas un rouleau DK.",
 };

@@ -257,6 +257,12 @@ const char *const key_table[lbl_message_count] = {
     "bc_2d_too_big",
     "layout_too_small",
     "layout_texts_too_big",
+    "bc_upc_leading_zero",
+    "bc_check_guess_an",
+    "bc_check_guess_a",
+    "row_no_price",
+    "row_no_barcode",
+    "media_dk_conflict",
 };
 
 const char *const lang_codes[3] = {"en", "de", "fr"};
