@@ -1532,15 +1532,15 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     /* 249 layout_texts_too_big */
     "La mise en page %s ne loge pas ses textes sur cette étiquette de %s × %s mm : choisissez une étiquette plus grande (--size).",
     /* 250 bc_upc_leading_zero */
-    "%s a 11 chiffres et, avec le 0 initial qu’un tableur retire des nombres, c’est un code UPC-A complet ; sur 11 chiffres, il recevrait sa propre clé de contrôle et deviendrait le code d’un autre produit. Écrivez-le sur 12 chiffres, %s, dans une colonne au format texte pour que le 0 soit conservé.",
+    "%s a 11 chiffres et, avec le 0 initial qu’un tableur retire des nombres, c’est un code UPC-A complet ; sur 11 chiffres, il recevrait sa propre clé de contrôle et deviendrait le code d’un autre produit. Écrivez-le sur 12 chiffres, %s, dans une colonne au format texte pour que le 0 soit conservé.",
     /* 251 bc_check_guess_an */
-    "%s ressemble à un code %s dont la clé de contrôle est fausse : le dernier chiffre devrait être %d ; corrigez-le, ou donnez --sym code128 pour l’imprimer tel quel.",
+    "%s ressemble à un code %s dont la clé de contrôle est fausse : le dernier chiffre devrait être %d ; corrigez-le, ou donnez --sym code128 pour l’imprimer tel quel.",
     /* 252 bc_check_guess_a */
-    "%s ressemble à un code %s dont la clé de contrôle est fausse : le dernier chiffre devrait être %d ; corrigez-le, ou donnez --sym code128 pour l’imprimer tel quel.",
+    "%s ressemble à un code %s dont la clé de contrôle est fausse : le dernier chiffre devrait être %d ; corrigez-le, ou donnez --sym code128 pour l’imprimer tel quel.",
     /* 253 row_no_price */
     "pas de prix",
     /* 254 row_no_barcode */
     "pas de code-barres",
     /* 255 media_dk_conflict */
-    "--media %s et --size %s se contredisent : %s est un rouleau Brother DK, qui fixe lui-même le support ; retirez --media, ou donnez une --size qui n’est pas un rouleau DK.",
+    "--media %s et --size %s se contredisent : %s est un rouleau Brother DK, qui fixe lui-même le support ; retirez --media, ou donnez une --size qui n’est pas un rouleau DK.",
 };

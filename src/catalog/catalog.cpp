@@ -188,6 +188,7 @@ const char *const barcode_synonyms[barcode_synonyms_count] = {
     "barcode number", "bar code", "code ean", "code upc", "code-barres ean", "code barres",
     "gencode", "商品条码", "条码号", "国际条码", "barcode (ean)", "barcode (ean-13)", "barcode (upc)",
     "ean barcode", "upc barcode", "gtin, upc, ean, or isbn",
+    "ean/upc", "upc/ean",
     // the newer symbologies by name
     "ean-8", "ean8", "upc-e", "upce", "itf-14", "itf14", "gtin-14", "gtin14",
     "case gtin-14", "case gtin", "outer case code",

@@ -145,10 +145,10 @@ bool lbl_header_names_several_codes(const char *header);
 // or an internal code), from the index given below.
 constexpr int name_synonyms_count = 51;
 constexpr int price_synonyms_count = 51;
-constexpr int barcode_synonyms_count = 66;
+constexpr int barcode_synonyms_count = 68;
 constexpr int link_synonyms_count = 12;
 constexpr int name_synonyms_fallback = 50;
-constexpr int barcode_synonyms_fallback = 60;
+constexpr int barcode_synonyms_fallback = 62;
 extern const char *const name_synonyms[name_synonyms_count];
 extern const char *const price_synonyms[price_synonyms_count];
 extern const char *const barcode_synonyms[barcode_synonyms_count];
