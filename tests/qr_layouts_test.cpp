@@ -497,8 +497,9 @@ TEST(QrLayouts, EveryPrinterLanguageCarriesTheSameData) {
                                 // QRCODE and DMATRIX cannot declare the ECI
                                 // either: such a code is in the picture.
                                 ASSERT_EQ(commands.size(), ascii ? 1u : 0u) << at;
-                                if (ascii)
+                                if (ascii) {
                                     EXPECT_EQ(commands[0].rfind(sym == sym_qr ? "QRCODE " : "DMATRIX ", 0), 0u) << at;
+                                }
                             } else if (pr.proto == proto_brother_ql) {
                                 std::vector<BrotherPage> pages;
                                 ASSERT_TRUE(parse_brother(job, W, pr.line_bytes, &pages)) << at;
@@ -741,7 +742,9 @@ TEST(QrLayouts, Utf8CodesAreGraphicsWhereThePrinterCannotSayUtf8) {
         const std::string png = prefix + "-0.png";
         const RunResult read = sym == sym_qr ? run_program("/usr/bin/zbarimg", {"--nodbus", "--raw", "-q", png})
                                              : run_program("/usr/bin/dmtxread", {"-N1", png});
-        EXPECT_EQ(read.out, want + "\n") << at;
+        std::string text = read.out;
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        EXPECT_EQ(text, want) << at;
         for (const char *ext : {".zpl", "-0.png", "-0.pgm"}) std::remove((prefix + ext).c_str());
     }
 }

@@ -135,7 +135,9 @@ Status lbl_object_encode(const TemplateObject *o, const char *value, BarcodePatt
                          size_t why_size, TemplateObject *as) {
     assert(o && out && as);
     *as = *o;
-    if (!o->by_value) return barcode_encode_cell(static_cast<Symbology>(o->symbology), value, out, why, why_size);
+    // A symbology set on the object after the layout decides.
+    if (!o->by_value || o->symbology != sym_code128)
+        return barcode_encode_cell(static_cast<Symbology>(o->symbology), value, out, why, why_size);
     const Status st = barcode_encode_guessed(value, out, why, why_size);
     const Symbology sym = barcode_symbology_of(value);
     as->symbology = static_cast<int32_t>(sym);

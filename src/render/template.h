@@ -54,8 +54,9 @@ struct TemplateObject {
     int32_t fit;            // text: TextFit
     char text[lbl_object_text_size]; // fixed value or "{Name}" placeholder
     int32_t by_value;       // barcode: 1 when each value chooses its symbology
-                            // (barcode_symbology_of), symbology then being the
-                            // Code 128 the layout is measured with
+                            // (barcode_symbology_of) while symbology is the
+                            // Code 128 the layout is measured with; another
+                            // symbology set on the object decides
     int32_t role;           // ObjectRole: what a row must give it
 };
 
