@@ -1,5 +1,5 @@
-// Message texts: all 280 keys in English, then German, then French.
-// The text of (language, id) is entry language * 280 + id. A key keeps the
+// Message texts: all 286 keys in English, then German, then French.
+// The text of (language, id) is entry language * 286 + id. A key keeps the
 // same printf conversions in the same order in every language.
 #include "support/messages.h"
 
@@ -565,6 +565,18 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "blank",
     /* 279 skipped_quantity_0_blank */
     "quantity 0 or blank",
+    /* 280 bc_upc_leading_zero */
+    "%s has 11 digits and, with the leading 0 that a spreadsheet drops from a number, is a whole UPC-A code; as 11 digits it would get a check digit of its own and become the code of another product. Write it as the 12 digits %s, with the column formatted as text so that the 0 is kept.",
+    /* 281 bc_check_guess_an */
+    "%s looks like an %s whose check digit is wrong: the last digit should be %d; fix it, or give --sym code128 to print it as written.",
+    /* 282 bc_check_guess_a */
+    "%s looks like a %s whose check digit is wrong: the last digit should be %d; fix it, or give --sym code128 to print it as written.",
+    /* 283 row_no_price */
+    "no price",
+    /* 284 row_no_barcode */
+    "no barcode",
+    /* 285 media_dk_conflict */
+    "--media %s and --size %s disagree: %s is a Brother DK roll, which sets the media itself; leave out --media, or give a --size that is not a DK roll.",
     // German
     /*   0 open_file */
     "Tabelle öffnen …",
@@ -1126,6 +1138,18 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "leer",
     /* 279 skipped_quantity_0_blank */
     "Menge 0 oder leer",
+    /* 280 bc_upc_leading_zero */
+    "%s hat 11 Ziffern und ist mit der führenden 0, die eine Tabellenkalkulation bei Zahlen weglässt, ein vollständiger UPC-A-Code; mit 11 Ziffern bekäme er eine eigene Prüfziffer und würde zum Code eines anderen Produkts. Schreiben Sie ihn mit 12 Ziffern als %s und formatieren Sie die Spalte als Text, damit die 0 erhalten bleibt.",
+    /* 281 bc_check_guess_an */
+    "%s sieht aus wie ein %s-Code mit falscher Prüfziffer: Die letzte Ziffer müsste %d sein; korrigieren Sie sie, oder geben Sie --sym code128 an, um den Wert so zu drucken, wie er dasteht.",
+    /* 282 bc_check_guess_a */
+    "%s sieht aus wie ein %s-Code mit falscher Prüfziffer: Die letzte Ziffer müsste %d sein; korrigieren Sie sie, oder geben Sie --sym code128 an, um den Wert so zu drucken, wie er dasteht.",
+    /* 283 row_no_price */
+    "kein Preis",
+    /* 284 row_no_barcode */
+    "kein Strichcode",
+    /* 285 media_dk_conflict */
+    "--media %s und --size %s widersprechen sich: %s ist eine Brother-DK-Rolle, die das Medium selbst festlegt; lassen Sie --media weg, oder geben Sie eine --size an, die keine DK-Rolle ist.",
     // French
     /*   0 open_file */
     "Ouvrir un tableau…",
@@ -1687,4 +1711,16 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "vide",
     /* 279 skipped_quantity_0_blank */
     "quantité 0 ou vide",
+    /* 280 bc_upc_leading_zero */
+    "%s a 11 chiffres et, avec le 0 initial qu’un tableur retire des nombres, c’est un code UPC-A complet ; sur 11 chiffres, il recevrait sa propre clé de contrôle et deviendrait le code d’un autre produit. Écrivez-le sur 12 chiffres, %s, dans une colonne au format texte pour que le 0 soit conservé.",
+    /* 281 bc_check_guess_an */
+    "%s ressemble à un code %s dont la clé de contrôle est fausse : le dernier chiffre devrait être %d ; corrigez-le, ou donnez --sym code128 pour l’imprimer tel quel.",
+    /* 282 bc_check_guess_a */
+    "%s ressemble à un code %s dont la clé de contrôle est fausse : le dernier chiffre devrait être %d ; corrigez-le, ou donnez --sym code128 pour l’imprimer tel quel.",
+    /* 283 row_no_price */
+    "pas de prix",
+    /* 284 row_no_barcode */
+    "pas de code-barres",
+    /* 285 media_dk_conflict */
+    "--media %s et --size %s se contredisent : %s est un rouleau Brother DK, qui fixe lui-même le support ; retirez --media, ou donnez une --size qui n’est pas un rouleau DK.",
 };

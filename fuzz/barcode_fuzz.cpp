@@ -6,7 +6,8 @@
 // UPC-A; 3 with bits 2..4 of 1..5 QR Code, DataMatrix, EAN-8, UPC-E,
 // ITF-14, and any other value of them an unknown one. Byte 1 is the size of
 // the message and ZPL buffers; the rest is the value, cut at its first NUL
-// as a C string would be.
+// as a C string would be. Every value is also encoded as a cell of a column
+// that leaves the symbology to each value.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -86,6 +87,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (buf_size > 0) check(memchr(why.data(), '\0', buf_size) != nullptr);
     if (buf_size > 1) check((cst == st_ok) == (why[0] == '\0'));
     if (sym == sym_code128 && cst == st_ok) check(st == st_ok && memcmp(&c, &p, sizeof c) == 0);
+
+    // The same cell in a column whose header names no symbology: encoded in
+    // the symbology the value is, or refused with a sentence.
+    const Status gst = barcode_encode_guessed(value.data(), &c, buf_size == 0 ? nullptr : why.data(), buf_size);
+    check_pattern(gst, c);
+    if (buf_size > 0) check(memchr(why.data(), '\0', buf_size) != nullptr);
+    if (buf_size > 1) check((gst == st_ok) == (why[0] == '\0'));
+    const Symbology guessed = barcode_symbology_of(value.data());
+    if (gst == st_ok && guessed != sym_code128) check(c.guard_count > 0 || c.bearer > 0);
 
     int32_t symbols[code128_max_symbols];
     int32_t count = -1;

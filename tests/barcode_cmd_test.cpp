@@ -264,7 +264,8 @@ TEST(BarcodeCommand, AlwaysPngAndWriteFailures) {
     const std::string bad = temp_path("no-such-dir/x.png");
     r = tagmint({"barcode", "TAG-1", "--out", bad});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "Code128 TAG-1: 110 modules, human readable \"TAG-1\"\n");
+    // Nothing was made: no summary, only the sentence.
+    EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "tagmint: cannot write " + bad + ": No such file or directory\n");
 }
 

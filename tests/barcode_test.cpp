@@ -660,6 +660,44 @@ TEST(BarcodeCell, TwelveDigitEanThatIsAUpcAIsAmbiguous) {
     }
 }
 
+// A number cell drops the leading 0 of a UPC-A: 11 digits that are a whole
+// UPC-A with a 0 in front (zint says which) are refused with the 12 digits
+// to write, which then print that UPC-A; other 11-digit values still get
+// their check digit.
+TEST(BarcodeCell, ElevenDigitUpcAThatLostItsZeroIsAmbiguous) {
+    const struct {
+        const char *value;
+        const char *text; // pattern text when taken
+    } cases[] = {
+        {"36000291452", nullptr}, {" 12345678905 ", nullptr},
+        {"03600029145", "036000291452"}, {"36000291453", "360002914539"},
+    };
+    for (const auto &c : cases) {
+        std::string digits = c.value;
+        digits.erase(0, digits.find_first_not_of(' '));
+        digits.erase(digits.find_last_not_of(' ') + 1);
+        const bool refused = c.text == nullptr;
+        EXPECT_EQ(zint_takes_upca("0" + digits), refused) << "zint disagrees on " << c.value;
+        BarcodePattern p;
+        char why[400];
+        const Status st = barcode_encode_cell(upca, c.value, &p, why, sizeof why);
+        if (!refused) {
+            ASSERT_EQ(st, st_ok) << c.value;
+            EXPECT_STREQ(p.text, c.text);
+            continue;
+        }
+        EXPECT_EQ(st, st_invalid) << c.value;
+        EXPECT_EQ(std::string(why), digits + " has 11 digits and, with the leading 0 that a spreadsheet drops from "
+                                             "a number, is a whole UPC-A code; as 11 digits it would get a check "
+                                             "digit of its own and become the code of another product. Write it as "
+                                             "the 12 digits 0" + digits + ", with the column formatted as text so "
+                                             "that the 0 is kept.");
+        const std::string twelve = "0" + digits;
+        ASSERT_EQ(barcode_encode_cell(upca, twelve.c_str(), &p, why, sizeof why), st_ok);
+        EXPECT_EQ(zbar_decode(p, "eleven"), twelve);
+    }
+}
+
 TEST(BarcodeCell, SpacesAroundEanAndUpcDigitsAreDropped) {
     struct Case {
         Symbology sym;

@@ -42,8 +42,9 @@ std::string modules_string(const BarcodePattern &p) {
 }
 
 // The pattern as an 8-bit grey PGM, `scale` pixels a module (bars 80 pixels
-// high), read by zbarimg or, for DataMatrix, dmtxread.
-std::string decode(const BarcodePattern &p, const std::string &name) {
+// high), read by zbarimg or, for DataMatrix, dmtxread; typed: zbarimg's
+// "TYPE:data" line, UPC-A reported as such.
+std::string decode(const BarcodePattern &p, const std::string &name, bool typed = false) {
     const int scale = 4;
     const int width = p.module_count * scale;
     const int height = p.rows > 0 ? p.rows * scale : 80;
@@ -63,7 +64,8 @@ std::string decode(const BarcodePattern &p, const std::string &name) {
     }
     std::fclose(f);
     std::string out =
-        p.rows > 0 && name.rfind("dm", 0) == 0
+        typed ? run_program("/usr/bin/zbarimg", {"--nodbus", "-q", "-Supca.enable", path}).out
+        : p.rows > 0 && name.rfind("dm", 0) == 0
             ? run_program("/usr/bin/dmtxread", {path}).out
             : run_program("/usr/bin/zbarimg", {"--nodbus", "--raw", "-q", "-Supce.enable", "-Sbinary", path}).out;
     std::remove(path.c_str());
@@ -104,7 +106,9 @@ TEST(NewerCodes, DecodersReadTheData) {
         {sym_qr, kUtf8Text, kUtf8Text, "qrc"},
         {sym_qr, "0", "0", "qrd"},
         {sym_datamatrix, "https://shop.example/p/1", "https://shop.example/p/1", "dma"},
-        {sym_datamatrix, kUtf8Text, kUtf8Text, "dmb"},
+        // dmtxread gives the UTF-8 ECI as the byte of its number, 26, and
+        // the bytes after it as they are.
+        {sym_datamatrix, kUtf8Text, std::string("\x1a") + kUtf8Text, "dmb"},
         {sym_datamatrix, "A~B^C_D\"E", "A~B^C_D\"E", "dmc"},
     };
     for (const Case &c : cases) {
@@ -272,4 +276,99 @@ TEST(NewerCodes, UpceExpansionByTheLastDigit) {
     EXPECT_EQ(upce_expand("012345", out), st_invalid);
     EXPECT_EQ(upce_expand("01234a5", out), st_invalid);
     EXPECT_EQ(upce_expand(nullptr, out), st_invalid);
+}
+
+// ---- The symbology a value is ------------------------------------------------
+
+// In a column that says only "barcode", digits of a retail code's length
+// with their check digit are that code, read back as such by zbarimg; the
+// same lengths with a wrong check digit are refused with the digit they
+// should end in (the GS1 examples' own check digits); anything else is
+// Code 128 exactly as written.
+TEST(GuessedCodes, EachValueIsTheCodeItIs) {
+    struct Case {
+        const char *value;
+        Symbology sym;
+        const char *read;  // zbarimg's line; "" when refused
+        const char *why;   // the refusal
+    };
+    const Case cases[] = {
+        {"4006381333931", sym_ean13, "EAN-13:4006381333931", ""},
+        {" 036000291452 ", sym_upca, "UPC-A:036000291452", ""},
+        {"96385074", sym_ean8, "EAN-8:96385074", ""},
+        {"15400141288763", sym_itf14, "I2/5:15400141288763", ""},
+        {"ABC-123", sym_code128, "CODE-128:ABC-123", ""},
+        {"36000291452", sym_code128, "CODE-128:36000291452", ""},
+        {"123456789", sym_code128, "CODE-128:123456789", ""},
+        {"4006381333931 7", sym_code128, "CODE-128:4006381333931 7", ""},
+        {"4006381333932", sym_ean13, "",
+         "4006381333932 looks like an EAN-13 whose check digit is wrong: the last digit should be 1; fix it, or "
+         "give --sym code128 to print it as written."},
+        {"036000291453", sym_upca, "",
+         "036000291453 looks like a UPC-A whose check digit is wrong: the last digit should be 2; fix it, or give "
+         "--sym code128 to print it as written."},
+        {"55123450", sym_ean8, "",
+         "55123450 looks like an EAN-8 whose check digit is wrong: the last digit should be 7; fix it, or give "
+         "--sym code128 to print it as written."},
+        {" 15400141288760", sym_itf14, "",
+         "15400141288760 looks like an ITF-14 whose check digit is wrong: the last digit should be 3; fix it, or "
+         "give --sym code128 to print it as written."},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        EXPECT_EQ(barcode_symbology_of(c.value), c.sym) << c.value;
+        auto p = std::make_unique<BarcodePattern>();
+        char buf[512];
+        const Status st = barcode_encode_guessed(c.value, p.get(), buf, sizeof buf);
+        EXPECT_STREQ(buf, c.why) << c.value;
+        if (c.why[0]) {
+            EXPECT_EQ(st, st_invalid) << c.value;
+            // What the sentence offers prints the digits as written.
+            ASSERT_EQ(barcode_encode_cell(sym_code128, c.value, p.get(), nullptr, 0), st_ok);
+            continue;
+        }
+        ASSERT_EQ(st, st_ok) << c.value;
+        std::string read = decode(*p, "guess" + std::to_string(n++), true);
+        EXPECT_EQ(read, c.read) << c.value;
+    }
+    EXPECT_EQ(barcode_symbology_of(nullptr), sym_code128);
+    auto p = std::make_unique<BarcodePattern>();
+    char buf[64];
+    EXPECT_EQ(barcode_encode_guessed("", p.get(), buf, sizeof buf), st_invalid);
+    EXPECT_STREQ(buf, "Code 128 needs a value, and this one is empty.");
+}
+
+// QR Code and DataMatrix say "UTF-8" (ECI 26) when the value is not plain
+// ASCII, so that a phone reads "grün" and not "grÃ¼n"; ASCII values keep
+// the symbol they always had, without the designator.
+TEST(NewerCodes, Utf8ValuesCarryTheUtf8Eci) {
+    const std::string green = "gr\u00fcn";
+    auto qr = encode(sym_qr, green);
+    EXPECT_EQ(qr->eci, 26);
+    // Read as text (not -Sbinary), zbarimg follows the designator.
+    auto read_text = [](const BarcodePattern &p) {
+        const int scale = 4;
+        const std::string path = testing::TempDir() + "barcode_zint_eci_" + std::to_string(getpid()) + ".pgm";
+        FILE *f = lbl_fopen(path.c_str(), "wb");
+        if (!f) return std::string();
+        std::fprintf(f, "P5\n%d %d\n255\n", p.module_count * scale, p.rows * scale);
+        for (int y = 0; y < p.rows * scale; y++)
+            for (int x = 0; x < p.module_count * scale; x++)
+                std::fputc(p.matrix[(y / scale) * p.module_count + x / scale] ? 0 : 255, f);
+        std::fclose(f);
+        std::string out = run_program("/usr/bin/zbarimg", {"--nodbus", "--raw", "-q", path}).out;
+        std::remove(path.c_str());
+        while (!out.empty() && out.back() == '\n') out.pop_back();
+        return out;
+    };
+    EXPECT_EQ(read_text(*qr), green);
+    auto dm = encode(sym_datamatrix, green);
+    EXPECT_EQ(dm->eci, 26);
+    EXPECT_EQ(decode(*dm, "dmeci"), "\x1a" + green);
+    for (Symbology sym : {sym_qr, sym_datamatrix}) {
+        auto plain = encode(sym, "https://shop.example/p/1");
+        EXPECT_EQ(plain->eci, 0) << lbl_sym_name(sym);
+    }
+    auto plain = encode(sym_datamatrix, "gruen");
+    EXPECT_EQ(decode(*plain, "dmplain"), "gruen") << "no designator before ASCII data";
 }

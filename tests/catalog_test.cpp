@@ -347,6 +347,11 @@ TEST_F(Catalog, NewerSymbologiesFromHeaderWords) {
         {"Product URL", sym_qr},   {"Lien produit", sym_qr},  {" url", sym_qr},
         {"EAN-13", sym_ean13},     {"EAN", sym_ean13},        {"UPC-A", sym_upca},      {"GTIN-12", sym_upca},
         {"Linked item", -1},       {"Curl", -1},              {"EAN-88", sym_ean13},    {"Barcode", -1},
+        // the code of a shipping case
+        {"Case GTIN-14", sym_itf14}, {"Case GTIN", sym_itf14}, {"Outer case code", sym_itf14},
+        // a header naming several symbologies names none
+        {"EAN/UPC", -1},           {"UPC / EAN", -1},         {"GTIN, UPC, EAN, or ISBN", -1},
+        {"Barcode (EAN)", sym_ean13}, {"GTIN-13 (EAN)", sym_ean13},
     };
     for (const Case &c : cases) EXPECT_EQ(lbl_sym_for_header_words(c.header), c.symbology) << c.header;
     // The prefix rule alone is unchanged: EAN-8 begins with EAN.
@@ -395,7 +400,7 @@ TEST_F(Catalog, SymbologyFromId) {
 TEST_F(Catalog, HeaderSynonyms) {
     EXPECT_EQ(std::size(name_synonyms), 51u);
     EXPECT_EQ(std::size(price_synonyms), 51u);
-    EXPECT_EQ(std::size(barcode_synonyms), 62u);
+    EXPECT_EQ(std::size(barcode_synonyms), 68u);
     EXPECT_EQ(std::size(link_synonyms), 12u);
     EXPECT_STREQ(name_synonyms[0], "name");
     EXPECT_STREQ(name_synonyms[7], "\u540d\u79f0");

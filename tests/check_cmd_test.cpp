@@ -165,13 +165,68 @@ TEST(CheckCommand, UnusableInputs) {
 
 }  // namespace
 
+// A label the row cannot fill is refused, never printed without it: an
+// empty (or blank) price on a layout with a price, an empty code on a
+// layout with a code; the name alone may be empty. check and job name the
+// same row.
+TEST(CheckCommand, EmptyPriceOrCodeIsRefused) {
+    const std::string csv = write_file("empty.csv", "Name,Price,Barcode,URL\n"
+                                                    "Tea,1.00,4006381333931,https://shop.example/t\n"
+                                                    "Rice,  ,4006381333931,https://shop.example/r\n"
+                                                    ",2.00,,\n");
+    const std::string out = write_file("empty.job", "");
+    const struct {
+        const char *layout;
+        std::vector<std::string> lines; // check's refusals
+    } cases[] = {
+        {"price", {"  row 1 (line 3): no price"}},
+        {"price-barcode", {"  row 1 (line 3): no price", "  row 2 (line 4): no barcode"}},
+        {"barcode", {"  row 2 (line 4): no barcode"}},
+        {"price-qr", {"  row 1 (line 3): no price", "  row 2 (line 4): no barcode"}},
+        {"qr", {"  row 2 (line 4): no barcode"}},
+        {"name", {}},
+    };
+    for (const auto &c : cases) {
+        const RunResult rc = tagmint({"check", "--csv", csv, "--layout", c.layout, "--size", "2.25x1.25"});
+        const RunResult rj = tagmint({"job", "--csv", csv, "--layout", c.layout, "--size", "2.25x1.25", "--out", out});
+        std::vector<std::string> lines;
+        for (size_t at = rc.out.find("  row "); at != std::string::npos; at = rc.out.find("  row ", at + 1))
+            lines.push_back(rc.out.substr(at, rc.out.find('\n', at) - at));
+        EXPECT_EQ(lines, c.lines) << c.layout << "\n" << rc.out;
+        EXPECT_EQ(rc.status, c.lines.empty() ? 0 : 3) << c.layout;
+        EXPECT_EQ(rj.status, c.lines.empty() ? 0 : 3) << c.layout << rj.err;
+        if (c.lines.empty()) continue;
+        // The job names the first of them.
+        const std::string first = c.lines[0];
+        EXPECT_NE(rj.err.find(": " + first.substr(2) + "\n"), std::string::npos)
+            << c.layout << rj.err;
+    }
+}
+
+// A column headed "Barcode" takes each value as the code it is; a wrong
+// check digit is refused with the remedy, and the remedy prints.
+TEST(CheckCommand, GenericBarcodeColumnRefusesAWrongCheckDigit) {
+    const std::string csv = write_file("generic.csv", "Name,Price,Barcode\n"
+                                                      "Tea,1.00,4006381333931\n"
+                                                      "Rice,2.00,4006381333932\n"
+                                                      "Oats,3.00,AB-1\n");
+    RunResult r = tagmint({"check", "--csv", csv, "--layout", "price-barcode"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.out.find("\n  row 1 (line 3): 4006381333932 looks like an EAN-13 whose check digit is wrong: the last "
+                         "digit should be 1; fix it, or give --sym code128 to print it as written.\n1 of 3 rows"),
+              std::string::npos)
+        << r.out;
+    r = tagmint({"check", "--csv", csv, "--layout", "price-barcode", "--sym", "code128"});
+    EXPECT_EQ(r.status, 0) << r.out;
+}
+
 // What check passes, job builds; what check refuses, job refuses with the
 // same sentence for the first refused row.
 TEST(CheckCommand, PassesExactlyWhatTheJobBuilds) {
     const std::string long_name = "Organic whole milk, extra creamy family pack of two litres in a glass bottle";
     const std::string csv = write_file("promise.csv", "Name,Price,Barcode\n"
                                                       "Tea,9.99,ABC-123\n\"" +
-                                                          long_name + "\",\"CHF 1249.00\",12345678\n"
+                                                          long_name + "\",\"CHF 1249.00\",1234567\n"
                                                           "Rice,\"CHF 1'249'999.00\",X1\n");
     const std::string out = write_file("promise.job", "");
     const struct {

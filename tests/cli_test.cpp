@@ -502,8 +502,8 @@ TEST(CliOutput, UnwritablePathsLeaveNothing) {
             {{"job", "--csv", csv, "--out", p.path}, 2, "", reason},
             {{"print", "--csv", csv, "--queue", "none", "--dry-run", p.path}, 2, "", reason},
             {{"preview", "--csv", csv, "--out", p.path}, 2, "", reason},
-            {{"barcode", "TAG-1", "--out", p.path}, 2, "Code128 TAG-1: 110 modules, human readable \"TAG-1\"\n",
-             reason},
+            // Nothing was made: no summary line either.
+            {{"barcode", "TAG-1", "--out", p.path}, 2, "", reason},
         };
         for (const Case &c : cases) expect_runs(c);
     }

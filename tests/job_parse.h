@@ -70,7 +70,7 @@ inline std::string job_string(const ByteBuffer &b) {
 
 // What zbarimg reads from the picture (each symbol's data on its own line,
 // "" for none), drawn 2 pixels per dot with a white border.
-inline std::string zbar_read(const Picture &p, const std::string &name) {
+inline std::string zbar_read(const Picture &p, const std::string &name, bool typed = false) {
     const int scale = 2, border = 20;
     const int w = p.width * scale + 2 * border, h = p.height * scale + 2 * border;
     const std::string path = scratch_name("zbar_", name + ".pgm");
@@ -88,7 +88,8 @@ inline std::string zbar_read(const Picture &p, const std::string &name) {
         std::fwrite(row.data(), 1, row.size(), f);
     }
     std::fclose(f);
-    const RunResult r = run_program("/usr/bin/zbarimg", {"--raw", "-q", "-Supca.enable", path});
+    const RunResult r = typed ? run_program("/usr/bin/zbarimg", {"-q", "-Supca.enable", path})
+                              : run_program("/usr/bin/zbarimg", {"--raw", "-q", "-Supca.enable", path});
     std::remove(path.c_str());
     std::string out = r.out;
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();

@@ -475,20 +475,18 @@ TEST(QrLayouts, EveryPrinterLanguageCarriesTheSameData) {
                         const std::string job(reinterpret_cast<const char *>(data), length);
                         std::free(data);
                         std::string read;
+                        const bool ascii = std::all_of(value.begin(), value.end(),
+                                                       [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+                        // dmtxread gives the UTF-8 ECI of a value that is
+                        // not ASCII as the byte of its number, 26.
+                        const std::string want = sym == sym_datamatrix && !ascii ? "\x1a" + value : value;
                         if (pr.proto == proto_zpl) {
-                            const bool ascii = std::all_of(value.begin(), value.end(),
-                                                           [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
-                            if (sym == sym_datamatrix && !ascii) {
-                                // The renderer draws non-ASCII DataMatrix data
-                                // with a stray NUL before it and padding bytes
-                                // after it; the field data is checked instead.
-                                EXPECT_NE(job.find("^FH_^FD" + value + "^FS"), std::string::npos) << at;
-                                continue;
-                            }
-                            const std::string cmd = sym == sym_qr ? "^BQN,2," : "^BXN,";
+                            // The printer's commands cannot declare the ECI:
+                            // such a code goes as the renderer's graphic.
+                            const std::string cmd = !ascii ? "^GFA," : sym == sym_qr ? "^BQN,2," : "^BXN,";
                             EXPECT_NE(job.find(cmd), std::string::npos) << at;
                             zpl_jobs += job;
-                            zpl_values.push_back(value);
+                            zpl_values.push_back(want);
                             zpl_where.push_back(at);
                             continue;
                         } else {
@@ -496,8 +494,12 @@ TEST(QrLayouts, EveryPrinterLanguageCarriesTheSameData) {
                             if (pr.proto == proto_tspl) {
                                 std::vector<std::string> commands;
                                 p = read_tspl(job, W, &commands);
-                                ASSERT_EQ(commands.size(), 1u) << at;
-                                EXPECT_EQ(commands[0].rfind(sym == sym_qr ? "QRCODE " : "DMATRIX ", 0), 0u) << at;
+                                // QRCODE and DMATRIX cannot declare the ECI
+                                // either: such a code is in the picture.
+                                ASSERT_EQ(commands.size(), ascii ? 1u : 0u) << at;
+                                if (ascii) {
+                                    EXPECT_EQ(commands[0].rfind(sym == sym_qr ? "QRCODE " : "DMATRIX ", 0), 0u) << at;
+                                }
                             } else if (pr.proto == proto_brother_ql) {
                                 std::vector<BrotherPage> pages;
                                 ASSERT_TRUE(parse_brother(job, W, pr.line_bytes, &pages)) << at;
@@ -511,7 +513,7 @@ TEST(QrLayouts, EveryPrinterLanguageCarriesTheSameData) {
                             }
                             read = read_code(p, sym, "proto");
                         }
-                        EXPECT_EQ(read, value) << at;
+                        EXPECT_EQ(read, want) << at;
                     }
                     if (zpl_values.empty()) continue;
                     const std::vector<std::string> read =
@@ -587,6 +589,163 @@ TEST(NewerCodesPrint, BarsOnEveryPrinterLanguage) {
             const std::string want = c.sym == sym_upce ? "012345000065" : c.read;
             EXPECT_EQ(zbar_read(p, "bars"), want) << at;
         }
+    }
+}
+
+namespace {
+
+// Pictures one above the other, 40 dots apart: one decoder run reads them all.
+Picture stacked(const std::vector<Picture> &pictures) {
+    Picture out;
+    for (const Picture &p : pictures) out.width = std::max(out.width, p.width);
+    out.stride = (out.width + 7) / 8;
+    for (const Picture &p : pictures) {
+        for (int32_t y = 0; y < p.height; ++y) {
+            out.bits.insert(out.bits.end(), p.bits.begin() + size_t(y) * p.stride,
+                            p.bits.begin() + size_t(y + 1) * p.stride);
+            out.bits.insert(out.bits.end(), size_t(out.stride - p.stride), 0);
+        }
+        out.bits.insert(out.bits.end(), size_t(out.stride) * 40, 0);
+        out.height += p.height + 40;
+    }
+    return out;
+}
+
+std::vector<std::string> sorted_lines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+}  // namespace
+
+// A column headed only "Barcode" prints each value as the code it is, in
+// every printer language, read back with zbarimg's name of the symbology:
+// the raster languages' pictures, TSPL with the codes it draws itself
+// painted from zint, ZPL through the suite's renderer (which draws ^BE, ^B2
+// and ^BC; ^BU and ^B8 are checked as commands).
+TEST(NewerCodesPrint, AGenericBarcodeColumnPrintsEachValueAsWhatItIs) {
+    TestTable tbl({"Name", "Price", "Barcode"}, {{"Milk", "1.99", "4006381333931"},
+                                                {"Tea", "2.50", "036000291452"},
+                                                {"Jam", "3.00", "96385074"},
+                                                {"Case", "9.00", "15400141288763"},
+                                                {"Tag", "1.00", "AB-123"}});
+    const std::vector<std::string> want = sorted_lines(
+        "EAN-13:4006381333931\nUPC-A:036000291452\nEAN-8:96385074\nI2/5:15400141288763\nCODE-128:AB-123\n");
+    Template t;
+    lbl_template_init(&t, "2.25x1.25", 300, 57.15f, 31.75f);
+    ASSERT_EQ(lbl_template_apply(&t, "barcode", tbl.get()), 0);
+    ASSERT_EQ(code_of(t)->by_value, 1);
+    const int32_t W = lbl_template_width_dots(&t), H = lbl_template_height_dots(&t);
+    for (Protocol proto : {proto_zpl, proto_tspl, proto_brother_ql, proto_dymo_lw}) {
+        const std::string at = lbl_proto_name(proto);
+        std::vector<Picture> pictures;
+        std::string zpl;
+        for (int32_t row = 0; row < tbl.get()->rows; ++row) {
+            uint8_t *data = nullptr;
+            size_t length = 0;
+            ASSERT_EQ(lbl_write_job_bytes_ex(proto, &t, tbl.get(), row, 1, nullptr, &data, &length), st_ok) << at;
+            const std::string job(reinterpret_cast<const char *>(data), length);
+            std::free(data);
+            if (proto == proto_zpl) {
+                zpl += job;
+            } else if (proto == proto_tspl) {
+                std::vector<std::string> commands;
+                pictures.push_back(read_tspl(job, W, &commands));
+            } else if (proto == proto_brother_ql) {
+                std::vector<BrotherPage> pages;
+                ASSERT_TRUE(parse_brother(job, W, 90, &pages)) << at;
+                pictures.push_back(pages.at(0).picture);
+            } else {
+                std::vector<Picture> labels;
+                ASSERT_TRUE(parse_dymo(job, W, H, &labels)) << at;
+                pictures.push_back(labels.at(0));
+            }
+        }
+        if (proto != proto_zpl) {
+            EXPECT_EQ(sorted_lines(zbar_read(stacked(pictures), "generic", true)), want) << at;
+            continue;
+        }
+        for (const char *cmd : {"^BEN,", "^BUN,", "^B8N,", "^B2N,", "^BCN,"})
+            EXPECT_NE(zpl.find(cmd), std::string::npos) << cmd << "\n" << zpl;
+        const std::string prefix = tmp("generic");
+        std::ofstream(prefix + ".zpl", std::ios::binary) << zpl;
+        const std::string dir = std::string(TAGMINT_SOURCE_DIR) + "/tests/zpl";
+        ASSERT_EQ(run_program("/usr/bin/node", {dir + "/render.mjs", prefix + ".zpl", prefix, "57.15", "31.75", "12"})
+                      .status,
+                  0);
+        std::vector<std::string> args = {"--nodbus", "-q"};
+        for (int i = 0; i < 5; ++i) args.push_back(prefix + "-" + std::to_string(i) + ".png");
+        const std::string read = run_program("/usr/bin/zbarimg", args).out;
+        for (const char *line : {"EAN-13:4006381333931\n", "I2/5:15400141288763\n", "CODE-128:AB-123\n"})
+            EXPECT_NE(read.find(line), std::string::npos) << line << read;
+        std::remove((prefix + ".zpl").c_str());
+        for (int i = 0; i < 5; ++i)
+            for (const char *ext : {".png", ".pgm"}) std::remove((prefix + "-" + std::to_string(i) + ext).c_str());
+    }
+}
+
+// A value that is not plain ASCII reaches a reader as UTF-8 from every
+// printer language: where the printer's own QR and DataMatrix commands
+// cannot declare the UTF-8 ECI (ZPL ^BQ/^BX, TSPL QRCODE/DMATRIX), the
+// code goes as the renderer's modules: a ^GF graphic in ZPL (drawn by the
+// suite's renderer), part of the label picture in TSPL; ASCII values keep
+// the printer's commands.
+TEST(QrLayouts, Utf8CodesAreGraphicsWhereThePrinterCannotSayUtf8) {
+    const std::string green = "https://shop.example/gr\u00fcn";
+    TestTable tbl({"Name", "Price", "Link"}, {{"Tea", "3.49", green}, {"Tea", "3.49", kShortUrl}});
+    for (Symbology sym : {sym_qr, sym_datamatrix}) {
+        Template t;
+        lbl_template_init(&t, "2x1", 203, 50.8f, 25.4f);
+        ASSERT_EQ(lbl_template_apply(&t, "qr", tbl.get()), 0);
+        for (int i = 0; i < t.object_count; ++i)
+            if (t.objects[i].kind == kind_barcode) t.objects[i].symbology = sym;
+        const int32_t W = lbl_template_width_dots(&t);
+        const std::string at = lbl_sym_name(sym);
+        // The preview the job is checked against.
+        Bitmap preview;
+        ASSERT_EQ(lbl_render_row(&t, tbl.get(), 0, &preview), st_ok);
+        const Picture drawn = picture_of(preview);
+        lbl_bitmap_free(&preview);
+        const std::string want = sym == sym_qr ? green : "\x1a" + green;
+        EXPECT_EQ(read_code(drawn, sym, "eci_preview"), want) << at;
+
+        uint8_t *data = nullptr;
+        size_t length = 0;
+        ASSERT_EQ(lbl_write_job_bytes_ex(proto_tspl, &t, tbl.get(), 0, 2, nullptr, &data, &length), st_ok);
+        const std::string tspl(reinterpret_cast<const char *>(data), length);
+        std::free(data);
+        const size_t second = tspl.find("SIZE ", 1);
+        std::vector<std::string> commands;
+        const Picture first = read_tspl(tspl.substr(0, second), W, &commands);
+        EXPECT_TRUE(commands.empty()) << at << ": the code is in the picture";
+        EXPECT_TRUE(first == drawn) << at << ": the picture is the preview's";
+        read_tspl(tspl.substr(second), W, &commands);
+        EXPECT_EQ(commands.size(), 1u) << at << ": an ASCII value keeps the printer's command";
+
+        ASSERT_EQ(lbl_write_job_bytes_ex(proto_zpl, &t, tbl.get(), 0, 2, nullptr, &data, &length), st_ok);
+        const std::string zpl(reinterpret_cast<const char *>(data), length);
+        std::free(data);
+        const size_t label2 = zpl.find("^XA", 1);
+        EXPECT_NE(zpl.substr(0, label2).find("^GFA,"), std::string::npos) << at;
+        EXPECT_EQ(zpl.substr(0, label2).find(sym == sym_qr ? "^BQ" : "^BX"), std::string::npos) << at;
+        EXPECT_NE(zpl.substr(label2).find(sym == sym_qr ? "^BQ" : "^BX"), std::string::npos) << at;
+        // Read as text, zbarimg follows the designator.
+        const std::string prefix = tmp("eci");
+        std::ofstream(prefix + ".zpl", std::ios::binary) << zpl.substr(0, label2);
+        const std::string dir = std::string(TAGMINT_SOURCE_DIR) + "/tests/zpl";
+        ASSERT_EQ(
+            run_program("/usr/bin/node", {dir + "/render.mjs", prefix + ".zpl", prefix, "50.8", "25.4", "8"}).status,
+            0);
+        const std::string png = prefix + "-0.png";
+        const RunResult read = sym == sym_qr ? run_program("/usr/bin/zbarimg", {"--nodbus", "--raw", "-q", png})
+                                             : run_program("/usr/bin/dmtxread", {"-N1", png});
+        std::string text = read.out;
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        EXPECT_EQ(text, want) << at;
+        for (const char *ext : {".zpl", "-0.png", "-0.pgm"}) std::remove((prefix + ext).c_str());
     }
 }
 

@@ -108,14 +108,83 @@ TEST(SetupLabel, Refusals) {
         EXPECT_EQ(ok, 0) << c.message;
         EXPECT_EQ(p, proto_tspl); // untouched on failure
     }
-    // A layout without barcodes never looks at --sym.
+    // An unknown --sym is refused on a layout without barcodes too; a known
+    // one changes nothing there.
     CliOptions o = defaults();
     o.sym_id = "code39";
     Template t;
     Protocol p;
-    int ok = 0;
+    int ok = 1;
+    EXPECT_EQ(setup(o, &t, &p, &ok), "tagmint: unknown symbology code39\n");
+    EXPECT_EQ(ok, 0);
+    o.sym_id = "ean13";
     EXPECT_EQ(setup(o, &t, &p, &ok), "");
     EXPECT_EQ(ok, 1);
+}
+
+// A DK roll sets the Brother media itself: a --media that says another is
+// refused with a sentence naming both, the DK roll's own media is not.
+TEST(SetupLabel, MediaAgainstADkRoll) {
+    struct {
+        const char *size, *media;
+        bool refused;
+    } cases[] = {
+        {"DK-11209", "62x0", true}, {"DK-11209", "29x90", true}, {"DK-22205", "62x100", true},
+        {"DK-11209", "62x29", false}, {"DK-11209", "62", false}, {"DK-22205", "62x0", false},
+        {"58x29mm", "62x0", false},
+    };
+    for (auto c : cases) {
+        CliOptions o = defaults();
+        o.printer_id = "brother-ql-800";
+        o.size_id = c.size;
+        o.media = c.media;
+        Template t;
+        Protocol p;
+        int ok = 0;
+        const std::string err = setup(o, &t, &p, &ok);
+        const std::string what = std::string(c.size) + " " + c.media;
+        EXPECT_EQ(ok, c.refused ? 0 : 1) << what;
+        if (c.refused)
+            EXPECT_EQ(err, "tagmint: --media " + std::string(c.media) + " and --size " + c.size + " disagree: " +
+                               c.size + " is a Brother DK roll, which sets the media itself; leave out --media, or "
+                               "give a --size that is not a DK roll.\n") << what;
+        else
+            EXPECT_EQ(err.find("disagree"), std::string::npos) << what << ": " << err;
+    }
+}
+
+// A column headed only "Barcode" (or GTIN, Strichcode, 条码, ...) lets
+// each value choose its symbology; a header naming one, a fallback column
+// (SKU) and --sym keep one symbology for the column.
+TEST(SetupLabel, GenericBarcodeHeaders) {
+    struct {
+        const char *header, *sym;
+        int by_value;
+        Symbology want;
+    } cases[] = {
+        {"Barcode", nullptr, 1, sym_code128},  {"GTIN", nullptr, 1, sym_code128},
+        {"Code-barres", nullptr, 1, sym_code128}, {"Strichcode", nullptr, 1, sym_code128},
+        {"\u6761\u7801", nullptr, 1, sym_code128}, {"GTIN, UPC, EAN, or ISBN", nullptr, 1, sym_code128},
+        {"Variant Barcode", nullptr, 1, sym_code128}, {"EAN/UPC", nullptr, 1, sym_code128},
+        {"EAN", nullptr, 0, sym_ean13},        {"UPC", nullptr, 0, sym_upca},
+        {"Case GTIN-14", nullptr, 0, sym_itf14}, {"Outer case code", nullptr, 0, sym_itf14},
+        {"SKU", nullptr, 0, sym_code128},      {"Barcode", "code128", 0, sym_code128},
+        {"Barcode", "ean13", 0, sym_ean13},
+    };
+    for (auto c : cases) {
+        TestTable tbl({"Name", "Price", c.header});
+        CliOptions o = defaults();
+        o.layout_id = "price-barcode";
+        o.sym_id = c.sym;
+        Template t;
+        Protocol p;
+        int ok = 0;
+        EXPECT_EQ(setup(o, &t, &p, &ok, tbl.get()), "") << c.header;
+        ASSERT_EQ(ok, 1);
+        EXPECT_EQ(t.objects[2].column, 2) << c.header;
+        EXPECT_EQ(t.objects[2].by_value, c.by_value) << c.header << " " << (c.sym ? c.sym : "");
+        EXPECT_EQ(t.objects[2].symbology, static_cast<int32_t>(c.want)) << c.header;
+    }
 }
 
 TEST(SetupLabel, BarcodeOverrides) {

@@ -94,7 +94,7 @@ TEST(Tspl, RoundTripThroughTheRenderer) {
     TestTable tbl({"Name", "Price", "Barcode", "Qty"}, {{"Green tea, 20 bags", "3.49", "4006381333931", "2"},
                                                          {"Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e", "4.25", "ABC-123", "1"},
                                                          {"Olive oil", "9.99", "5901234123457", "0"},
-                                                         {"M\xC3\xBCsli", "5.15", "12345678", "3"}});
+                                                         {"M\xC3\xBCsli", "5.15", "1234567", "3"}});
     for (int32_t dpi : {203, 300}) {
         Template t;
         lbl_template_init(&t, "2x1", dpi, 50.8f, 25.4f);
@@ -113,7 +113,7 @@ TEST(Tspl, RoundTripThroughTheRenderer) {
         EXPECT_TRUE(pictures == expected) << dpi;
         EXPECT_EQ(zbar_read(pictures[0], "tspl0"), "4006381333931") << dpi;
         EXPECT_EQ(zbar_read(pictures[2], "tspl1"), "ABC-123") << dpi;
-        EXPECT_EQ(zbar_read(pictures[3], "tspl3"), "12345678") << dpi;
+        EXPECT_EQ(zbar_read(pictures[3], "tspl3"), "1234567") << dpi;
     }
 }
 

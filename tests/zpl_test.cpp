@@ -569,7 +569,9 @@ TEST(ZplRenderer, BarcodesReadAndLandWhereThePreviewPutsThem) {
             for (int i = 0; i < t.object_count; ++i) {
                 TemplateObject *o = &t.objects[i];
                 if (o->kind == kind_barcode) {
+                    // As --sym sets it: one symbology for the whole column.
                     o->symbology = run.sym;
+                    o->by_value = 0;
                     code = o;
                 } else if (o->kind == kind_text && o->column == 0) {
                     name = o;

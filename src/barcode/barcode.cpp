@@ -228,11 +228,23 @@ bool zint_dark(const zint_symbol *s, int row, int column) {
 
 // Encodes n bytes with libzint: st_range for a value too long for the
 // symbology's largest symbol, st_invalid for one it refuses otherwise.
+constexpr int utf8_eci = 26;
+
 Status zint_encode(zint_symbol *s, int type, const char *data, size_t n) {
     if (!s) return out_of_memory;
     if (n > 4096) return st_range;
     s->symbology = type;
     s->input_mode = DATA_MODE;
+    // A reader takes the bytes of a symbol without an ECI as ISO 8859-1 (or
+    // guesses); UTF-8 beyond ASCII says so.
+    if (type == BARCODE_QRCODE || type == BARCODE_DATAMATRIX) {
+        for (size_t i = 0; i < n; i++) {
+            if (static_cast<unsigned char>(data[i]) >= 0x80) {
+                s->eci = utf8_eci;
+                break;
+            }
+        }
+    }
     if (type == BARCODE_QRCODE) {
         s->option_1 = 2; // error correction M
     } else if (type == BARCODE_DATAMATRIX) {
@@ -260,6 +272,7 @@ Status encode_2d(Symbology symbology, const char *value, size_t n, BarcodePatter
     out->module_count = w;
     out->rows = h;
     out->quiet_left = q;
+    out->eci = z.s->eci;
     return st_ok;
 }
 
@@ -517,9 +530,74 @@ Status barcode_encode_cell(Symbology symbology, const char *cell, BarcodePattern
             return st_invalid;
         }
     }
+    if (symbology == sym_upca && value == trimmed && n == 11 && gs1_check_digit(trimmed) >= 0) {
+        // A number cell loses its leading 0: "036000291452" is kept as
+        // 36000291452, which as UPC-A would get a check digit of its own.
+        char first[12] = "0";
+        std::memcpy(first + 1, trimmed, 10);
+        first[11] = '\0';
+        if (gs1_check_digit(first) == trimmed[10] - '0') {
+            std::memset(out, 0, sizeof *out);
+            char twelve[13] = "0";
+            std::memcpy(twelve + 1, trimmed, 12);
+            if (say) snprintf(why, why_size, lbl_text(msg_bc_upc_leading_zero), trimmed, twelve);
+            return st_invalid;
+        }
+    }
     const Status st = barcode_encode(symbology, value, out);
     if (st != st_ok && say) barcode_message(symbology, value, why, why_size);
     return st;
+}
+
+Symbology barcode_symbology_of(const char *cell) {
+    if (!cell) return sym_code128;
+    const char *from = cell;
+    size_t n = std::strlen(cell);
+    while (n > 0 && is_space(static_cast<unsigned char>(*from))) {
+        from++;
+        n--;
+    }
+    while (n > 0 && is_space(static_cast<unsigned char>(from[n - 1]))) n--;
+    for (size_t i = 0; i < n; i++)
+        if (!is_digit(static_cast<unsigned char>(from[i]))) return sym_code128;
+    switch (n) {
+    case 13: return sym_ean13;
+    case 12: return sym_upca;
+    case 8: return sym_ean8;
+    case 14: return sym_itf14;
+    default: return sym_code128;
+    }
+}
+
+Status barcode_encode_guessed(const char *cell, BarcodePattern *out, char *why, size_t why_size) {
+    if (why && why_size > 0) why[0] = '\0';
+    const Symbology sym = barcode_symbology_of(cell);
+    if (out && sym != sym_code128) {
+        // The digits without the white space around them, and their own
+        // check digit.
+        const char *from = cell;
+        while (is_space(static_cast<unsigned char>(*from))) from++;
+        char digits[16];
+        size_t n = 0;
+        while (n < sizeof digits - 1 && is_digit(static_cast<unsigned char>(from[n]))) {
+            digits[n] = from[n];
+            n++;
+        }
+        digits[n] = '\0';
+        const char last = digits[n - 1];
+        digits[n - 1] = '\0';
+        const int check = gs1_check_digit(digits);
+        if (check >= 0 && last - '0' != check) {
+            std::memset(out, 0, sizeof *out);
+            if (why && why_size > 0) {
+                digits[n - 1] = last;
+                snprintf(why, why_size, lbl_text(sym == sym_upca ? msg_bc_check_guess_a : msg_bc_check_guess_an),
+                         digits, symbology_name(sym), check);
+            }
+            return st_invalid;
+        }
+    }
+    return barcode_encode_cell(sym, cell, out, why, why_size);
 }
 
 Status lbl_code128_zpl_data(const char *value, char *buf, size_t size) {

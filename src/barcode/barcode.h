@@ -46,6 +46,9 @@ struct BarcodePattern {
     int32_t bearer;
     // Two-dimensional symbols: rows x module_count, row-major, 1 = dark.
     uint8_t matrix[barcode_max_matrix * barcode_max_matrix];
+    // Two-dimensional symbols: the Extended Channel Interpretation the
+    // symbol declares, 26 (UTF-8) for a value that is not plain ASCII; else 0.
+    int32_t eci;
 };
 
 // Whether the symbology is two-dimensional (QR Code, DataMatrix).
@@ -57,7 +60,9 @@ bool barcode_is_2d(Symbology symbology);
 // symbols or more modules than the pattern holds, and for a QR Code or
 // DataMatrix value longer than the largest symbol holds. QR Code is model 2
 // at error correction M, DataMatrix ECC 200 in a square symbol; both take
-// the value's bytes as they are (UTF-8 stays UTF-8). EAN-8 (7 or 8 digits),
+// the value's bytes as they are (UTF-8 stays UTF-8), and a value with a byte
+// above 0x7F begins with the UTF-8 ECI (26), so that a reader knows them
+// for UTF-8 rather than its default character set. EAN-8 (7 or 8 digits),
 // UPC-E (number system 0 or 1 and six digits, then the optional check digit)
 // and ITF-14 (13 or 14 digits) get their check digit appended or verified,
 // never corrected.
@@ -74,7 +79,9 @@ Status barcode_message(Symbology symbology, const char *value, char *buf, size_t
 // that has lost its last digits) is refused; for EAN-13 and UPC-A white space
 // around the digits is dropped, and for EAN-13 a 12-digit value whose last
 // digit is the UPC-A check digit of the first 11 is refused as ambiguous (as
-// EAN-13 it would get a check digit of its own and name another product).
+// EAN-13 it would get a check digit of its own and name another product),
+// and so is for UPC-A an 11-digit value that is a whole UPC-A with the
+// leading 0 a spreadsheet drops from a number.
 // Code 128 values are encoded exactly as written. Refusals are st_invalid
 // (also for a null pattern, with no sentence);
 // the encoder's statuses pass through. With a buffer of at least one byte it
@@ -82,6 +89,20 @@ Status barcode_message(Symbology symbology, const char *value, char *buf, size_t
 // text for the encoder's own refusals).
 Status barcode_encode_cell(Symbology symbology, const char *cell, BarcodePattern *out, char *why,
                            size_t why_size);
+
+// The symbology a value of a column whose header names none is printed in:
+// the value without the white space around it, when it is all digits, is an
+// EAN-13 at 13 digits, a UPC-A at 12, an EAN-8 at 8 and an ITF-14 at 14
+// (whatever its check digit); everything else is Code 128.
+Symbology barcode_symbology_of(const char *cell);
+
+// barcode_encode_cell in the symbology barcode_symbology_of gives, except
+// that digits of one of those lengths whose last digit is not their check
+// digit are refused (st_invalid) with a sentence saying which digit it
+// should be and that --sym code128 prints the value as written: in a column
+// that does not say what it holds, a wrong check digit is a typing mistake
+// more often than a code of another kind.
+Status barcode_encode_guessed(const char *cell, BarcodePattern *out, char *why, size_t why_size);
 
 // ZPL ^BC field data for the value (read with ^FH_): ">;" or ">:" start,
 // ">5"/">6" set switches, ">0" for '>', _5E/_5F/_7E for ^ _ ~. The errors of

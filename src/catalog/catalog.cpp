@@ -124,8 +124,11 @@ const HeaderPrefix header_names[] = {
     {"ean8", sym_ean8},     {"upce", sym_upce},       {"itf14", sym_itf14},     {"gtin14", sym_itf14},
     {"qrcode", sym_qr},     {"qr", sym_qr},           {"url", sym_qr},          {"link", sym_qr},
     {"website", sym_qr},    {"webseite", sym_qr},     {"lien", sym_qr},
+    // the code of a shipping case
+    {"casegtin14", sym_itf14}, {"casegtin", sym_itf14}, {"outercasecode", sym_itf14}, {"casecode", sym_itf14},
 };
 constexpr size_t header_qr_words_from = 4;
+constexpr size_t header_qr_words_end = 11;
 
 template <typename Row, size_t N>
 const Row *find_by_id(const Row (&table)[N], const char *id) {
@@ -184,9 +187,11 @@ const char *const barcode_synonyms[barcode_synonyms_count] = {
     "gtin-13", "gtin13", "gtin 13", "gtin-12", "gtin12", "gtin 12", "upc code", "upc-code",
     "barcode number", "bar code", "code ean", "code upc", "code-barres ean", "code barres",
     "gencode", "商品条码", "条码号", "国际条码", "barcode (ean)", "barcode (ean-13)", "barcode (upc)",
-    "ean barcode", "upc barcode",
+    "ean barcode", "upc barcode", "gtin, upc, ean, or isbn",
+    "ean/upc", "upc/ean",
     // the newer symbologies by name
     "ean-8", "ean8", "upc-e", "upce", "itf-14", "itf14", "gtin-14", "gtin14",
+    "case gtin-14", "case gtin", "outer case code",
     // fallbacks: codes that are not barcodes, printed as Code 128
     "sku", "variant sku", "code", "编码", "商品编码", "货号",
 };
@@ -392,7 +397,7 @@ int newer_symbology(const char *header) {
         }
         word[n] = '\0';
         if (n == 0 || long_word) continue;
-        for (size_t i = header_qr_words_from; i < std::size(header_names); ++i)
+        for (size_t i = header_qr_words_from; i < header_qr_words_end; ++i)
             if (std::strcmp(word, header_names[i].prefix) == 0) return static_cast<int>(sym_qr);
     }
     return -1;
@@ -400,17 +405,18 @@ int newer_symbology(const char *header) {
 
 }  // namespace
 
-int lbl_sym_for_header_words(const char *header) {
-    if (!header) return -1;
-    while (*header == ' ') ++header;
-    int sym = newer_symbology(header);
-    if (sym >= 0) return sym;
-    sym = lbl_sym_for_header(header);
-    if (sym >= 0) return sym;
+namespace {
+
+// The symbology the first of the header's words that names one names, or
+// -1; *several tells whether a later word names another.
+int header_word_symbology(const char *header, bool *several) {
+    *several = false;
     static const HeaderPrefix words[] = {
         {"ean", sym_ean13}, {"ean13", sym_ean13}, {"gtin13", sym_ean13}, {"jan", sym_ean13},
-        {"upc", sym_upca},  {"upca", sym_upca},   {"gtin12", sym_upca},
+        {"upc", sym_upca},  {"upca", sym_upca},   {"gtin12", sym_upca},  {"gtin14", sym_itf14},
+        {"ean8", sym_ean8}, {"itf14", sym_itf14}, {"upce", sym_upce},
     };
+    int found = -1;
     // Words are runs of ASCII letters and digits, folded to lower case; a
     // number right after "gtin" joins it ("GTIN-13" reads as gtin13).
     char previous[16] = "";
@@ -435,9 +441,37 @@ int lbl_sym_for_header_words(const char *header) {
         bool number = word[0] >= '0' && word[0] <= '9';
         if (number && std::strcmp(previous, "gtin") == 0) std::strcpy(joined, "gtin");
         std::strcat(joined, word);
-        for (const HeaderPrefix &w : words)
-            if (std::strcmp(joined, w.prefix) == 0) return static_cast<int>(w.symbology);
+        for (const HeaderPrefix &w : words) {
+            if (std::strcmp(joined, w.prefix) != 0) continue;
+            if (found < 0) found = static_cast<int>(w.symbology);
+            else if (found != static_cast<int>(w.symbology)) *several = true;
+            break;
+        }
         std::strcpy(previous, word);
     }
-    return -1;
+    return found;
+}
+
+}  // namespace
+
+bool lbl_header_names_several_codes(const char *header) {
+    if (!header) return false;
+    bool several = false;
+    header_word_symbology(header, &several);
+    return several;
+}
+
+int lbl_sym_for_header_words(const char *header) {
+    if (!header) return -1;
+    while (*header == ' ') ++header;
+    int sym = newer_symbology(header);
+    if (sym >= 0) return sym;
+    bool several = false;
+    const int by_word = header_word_symbology(header, &several);
+    // "EAN/UPC", "GTIN, UPC, EAN, or ISBN": a column of either kind.
+    if (several) return -1;
+    sym = lbl_sym_for_header(header);
+    if (sym >= 0) return sym;
+    // The older rule reads only EAN and UPC codes from the words.
+    return by_word == sym_ean13 || by_word == sym_upca ? by_word : -1;
 }

@@ -130,20 +130,25 @@ int lbl_sym_for_header(const char *header);
 // its words, so "Code EAN", "Barcode (EAN)" and "GTIN-13" give ean13, and
 // "Code UPC" and "GTIN-12" give upca. A bare GTIN says neither, -1. Before
 // that, the headers of the newer symbologies, compared without case, spaces,
-// '-' and '_': EAN-8/EAN8 give ean8, UPC-E upce, ITF-14/GTIN-14 itf14, and
+// '-' and '_': EAN-8/EAN8 give ean8, UPC-E upce, ITF-14/GTIN-14 and the
+// code of a shipping case (Case GTIN-14, Case GTIN, Outer case code) itf14, and
 // QR, QR-Code, URL, Link, Website, Webseite, Lien (also as a word of a
 // longer header: "Product URL") give qr.
+// A header that names two different symbologies ("EAN/UPC", "GTIN, UPC,
+// EAN, or ISBN") names none: lbl_sym_for_header_words gives -1 for it.
 int lbl_sym_for_header_words(const char *header);
+// Whether the header's words name two different symbologies.
+bool lbl_header_names_several_codes(const char *header);
 
 // Column header synonyms, lower case, searched in this order. The last
 // entries of the name and barcode lists are fallbacks (a description, a SKU
 // or an internal code), from the index given below.
 constexpr int name_synonyms_count = 51;
 constexpr int price_synonyms_count = 51;
-constexpr int barcode_synonyms_count = 62;
+constexpr int barcode_synonyms_count = 68;
 constexpr int link_synonyms_count = 12;
 constexpr int name_synonyms_fallback = 50;
-constexpr int barcode_synonyms_fallback = 56;
+constexpr int barcode_synonyms_fallback = 62;
 extern const char *const name_synonyms[name_synonyms_count];
 extern const char *const price_synonyms[price_synonyms_count];
 extern const char *const barcode_synonyms[barcode_synonyms_count];

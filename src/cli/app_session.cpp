@@ -504,7 +504,10 @@ void Session::rebuild() {
     if (choices_.symbology != "auto") {
         const Symbology sym = choices_.symbology == "ean13" ? sym_ean13 : choices_.symbology == "upca" ? sym_upca : sym_code128;
         for (int i = 0; i < s->t.object_count; ++i)
-            if (s->t.objects[i].kind == kind_barcode) s->t.objects[i].symbology = static_cast<int32_t>(sym);
+            if (s->t.objects[i].kind == kind_barcode) {
+                s->t.objects[i].symbology = static_cast<int32_t>(sym);
+                s->t.objects[i].by_value = 0;
+            }
     }
     s->proto = s->model->protocol;
     lbl_job_opts_printer(&s->jo, s->model);

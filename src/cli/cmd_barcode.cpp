@@ -41,14 +41,21 @@ int cmd_barcode(const CliOptions *opts, const char *value) {
         std::fprintf(stderr, "tagmint: %s\n", why);
         return 3;
     }
-    if (pat.rows > 0) {
-        // A two-dimensional symbol has no human-readable line.
-        std::printf("%s %s: %d x %d modules\n", lbl_sym_name(sym), value, pat.module_count, pat.rows);
-    } else {
-        std::printf("%s %s: %d modules, human readable \"%s\"\n", lbl_sym_name(sym), pat.text, pat.module_count,
-                    pat.text);
+    // The summary says what was made: with --out, only once the picture is
+    // written.
+    const auto summary = [&] {
+        if (pat.rows > 0) {
+            // A two-dimensional symbol has no human-readable line.
+            std::printf("%s %s: %d x %d modules\n", lbl_sym_name(sym), value, pat.module_count, pat.rows);
+        } else {
+            std::printf("%s %s: %d modules, human readable \"%s\"\n", lbl_sym_name(sym), pat.text,
+                        pat.module_count, pat.text);
+        }
+    };
+    if (!opts->out_path) {
+        summary();
+        return 0;
     }
-    if (!opts->out_path) return 0;
 
     // The value reaches the barcode object as the cell of a one-row table,
     // so a long QR text is not cut to an object's fixed text.
@@ -74,6 +81,7 @@ int cmd_barcode(const CliOptions *opts, const char *value) {
     const int reason = errno;
     lbl_bitmap_free(&bm);
     if (written != st_ok) return cli_cannot_write(opts->out_path, reason);
+    summary();
     std::printf("wrote %s\n", opts->out_path);
     return 0;
 }

@@ -176,6 +176,15 @@ Status setup(const CliOptions *opts, Template *t, const Table *table, Protocol *
         cli_refuse_value("--media", opts->media);
         return st_invalid;
     }
+    // A DK roll says its own media; another --media would make a job for a
+    // roll that is not in the printer.
+    if (opts->media && size->kind == size_kind_brother_dk &&
+        (media_width != size->media_width_mm || (media_length >= 0 && media_length != size->media_length_mm))) {
+        std::fprintf(stderr, "tagmint: ");
+        std::fprintf(stderr, lbl_text(msg_media_dk_conflict), opts->media, size_id, size_id);
+        std::fputc('\n', stderr);
+        return st_invalid;
+    }
     if (size->width_mm > max_width_mm) {
         std::fprintf(stderr, "tagmint: %.1f mm label is wider than the %g mm this printer takes\n",
                      static_cast<double>(size->width_mm), static_cast<double>(max_width_mm));
@@ -209,17 +218,19 @@ Status setup(const CliOptions *opts, Template *t, const Table *table, Protocol *
         return st_invalid;
     }
 
+    // An unknown --sym is a mistake whether or not the layout has a code.
+    Symbology sym = sym_code128;
+    if (opts->sym_id && lbl_sym_parse(opts->sym_id, &sym) != st_ok) {
+        std::fprintf(stderr, "tagmint: unknown symbology %s\n", opts->sym_id);
+        return st_invalid;
+    }
     for (int i = 0; i < t->object_count; ++i) {
         TemplateObject *o = &t->objects[i];
         if (o->kind != kind_barcode) continue;
         if (opts->module_mm > 0.0f) o->module_mm = opts->module_mm;
         if (opts->sym_id) {
-            Symbology sym;
-            if (lbl_sym_parse(opts->sym_id, &sym) != st_ok) {
-                std::fprintf(stderr, "tagmint: unknown symbology %s\n", opts->sym_id);
-                return st_invalid;
-            }
             o->symbology = static_cast<int32_t>(sym);
+            o->by_value = 0;
         }
     }
 

@@ -34,12 +34,13 @@ Status put_bitmap(const Bitmap &bm, ByteBuffer *out) {
     return st_ok;
 }
 
-// The printer draws QR Code and DataMatrix itself, and EAN-8, UPC-E of
-// number system 0 and ITF-14 when they are not turned; every other object is
-// drawn into the label picture.
+// The printer draws QR Code and DataMatrix itself, unless the symbol
+// declares an ECI (QRCODE and DMATRIX have no way to say one), and EAN-8,
+// UPC-E of number system 0 and ITF-14 when they are not turned; every other
+// object is drawn into the label picture.
 bool printer_draws(const TemplateObject &o, const BarcodePattern &p, const BarcodeGeometry &g) {
     if (o.kind != kind_barcode) return false;
-    if (p.rows > 0) return true;
+    if (p.rows > 0) return p.eci == 0;
     if (g.rotation != 0) return false;
     return o.symbology == sym_ean8 || o.symbology == sym_itf14 || (o.symbology == sym_upce && p.text[0] == '0');
 }
@@ -99,11 +100,11 @@ void picture_template(const Template *t, const Table *table, int32_t row, Templa
         const TemplateObject &o = t->objects[i];
         BarcodePattern p;
         BarcodeGeometry g;
+        TemplateObject as;
         const bool drawn_by_printer =
             o.kind == kind_barcode &&
-            barcode_encode_cell(static_cast<Symbology>(o.symbology), lbl_object_text(&o, table, row), &p, nullptr,
-                                0) == st_ok &&
-            lbl_barcode_geometry(t, &o, &p, w, h, &g) == st_ok && printer_draws(o, p, g);
+            lbl_object_encode(&o, lbl_object_text(&o, table, row), &p, nullptr, 0, &as) == st_ok &&
+            lbl_barcode_geometry(t, &as, &p, w, h, &g) == st_ok && printer_draws(as, p, g);
         if (!drawn_by_printer) {
             pic->objects[pic->object_count++] = o;
             continue;
@@ -167,12 +168,13 @@ Status lbl_tspl_write(const Template *t, const Table *table, int32_t first, int3
         if (st != st_ok) return st;
         if (!lbl_buf_put(out, "\r\n", 2)) return out_of_memory;
         for (int32_t i = 0; commands && i < t->object_count && i < lbl_template_max_objects; ++i) {
-            const TemplateObject &o = t->objects[i];
-            if (o.kind != kind_barcode) continue;
-            const char *value = lbl_object_text(&o, table, row);
+            const TemplateObject &object = t->objects[i];
+            if (object.kind != kind_barcode) continue;
+            const char *value = lbl_object_text(&object, table, row);
             BarcodePattern p;
             BarcodeGeometry g;
-            if (barcode_encode_cell(static_cast<Symbology>(o.symbology), value, &p, nullptr, 0) != st_ok ||
+            TemplateObject o;
+            if (lbl_object_encode(&object, value, &p, nullptr, 0, &o) != st_ok ||
                 lbl_barcode_geometry(t, &o, &p, w, h, &g) != st_ok || !printer_draws(o, p, g))
                 continue;
             if (!put_code(out, o, value, p, g)) return out_of_memory;

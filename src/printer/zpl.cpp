@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <vector>
 
 #include "barcode/barcode.h"
 #include "printer/row_walk.h"
@@ -202,10 +203,51 @@ bool put_datamatrix_data(ByteBuffer *out, const char *value) {
     return true;
 }
 
+// A two-dimensional symbol as a ^GF graphic of the renderer's modules, for
+// a symbol the printer cannot draw itself: ^BQ and ^BX have no way to
+// declare an ECI, so a UTF-8 value would reach a reader as Latin-1. The
+// graphic starts at the symbol's corner inside its quiet zone.
+bool put_matrix_graphic(ByteBuffer *out, const BarcodePattern &p, const BarcodeGeometry &g) {
+    const int32_t q = p.quiet_left, m = g.module;
+    const int32_t cols = p.module_count - 2 * q, rows = p.rows - 2 * q;
+    const int64_t width = static_cast<int64_t>(cols) * m, height = static_cast<int64_t>(rows) * m;
+    const int64_t row_bytes = (width + 7) / 8;
+    if (!lbl_buf_printf(out, "^FO%d,%d^GFA,%lld,%lld,%lld,", g.x + q * m, g.y + q * m,
+                        static_cast<long long>(row_bytes * height), static_cast<long long>(row_bytes * height),
+                        static_cast<long long>(row_bytes)))
+        return false;
+    static const char hex[] = "0123456789ABCDEF";
+    char line[(barcode_max_matrix * 10 + 7) / 8 * 2 + 1];
+    std::vector<char> wide;
+    char *text = line;
+    if (static_cast<size_t>(row_bytes * 2) > sizeof line) {
+        wide.resize(static_cast<size_t>(row_bytes * 2));
+        text = wide.data();
+    }
+    for (int32_t r = 0; r < rows; ++r) {
+        const uint8_t *modules = p.matrix + static_cast<size_t>(r + q) * p.module_count + q;
+        for (int64_t b = 0; b < row_bytes; ++b) {
+            unsigned byte = 0;
+            for (int bit = 0; bit < 8; ++bit) {
+                const int64_t x = b * 8 + bit;
+                if (x < width && modules[x / m]) byte |= 0x80u >> bit;
+            }
+            text[2 * b] = hex[byte >> 4];
+            text[2 * b + 1] = hex[byte & 15];
+        }
+        // Each module row is m dot rows of the same bytes.
+        for (int32_t k = 0; k < m; ++k)
+            if (!lbl_buf_put(out, text, static_cast<size_t>(row_bytes * 2))) return false;
+    }
+    return lbl_buf_printf(out, "^FS\n");
+}
+
 // QR Code and DataMatrix: the printer's own commands at the renderer's
-// module size, the field at the symbol's corner inside its quiet zone.
+// module size, the field at the symbol's corner inside its quiet zone; a
+// symbol that declares an ECI as the renderer's graphic.
 Status write_matrix(const TemplateObject *o, const char *value, const BarcodePattern &p, const BarcodeGeometry &g,
                     ByteBuffer *out) {
+    if (p.eci != 0) return put_matrix_graphic(out, p, g) ? st_ok : out_of_memory;
     const int32_t q = p.quiet_left * g.module;
     bool ok = lbl_buf_printf(out, "^FO%d,%d", g.x + q, g.y + q);
     if (o->symbology == sym_qr) {
@@ -260,13 +302,14 @@ Status write_digit_code(const TemplateObject *o, const BarcodePattern &p, const 
     return ok ? st_ok : out_of_memory;
 }
 
-Status write_barcode(const Template *t, const TemplateObject *o, const Table *table, int32_t row,
+Status write_barcode(const Template *t, const TemplateObject *object, const Table *table, int32_t row,
                      int32_t label_w, int32_t label_h, ByteBuffer *out) {
-    const char *value = lbl_object_text(o, table, row);
+    const char *value = lbl_object_text(object, table, row);
     BarcodePattern pattern;
-    const Status enc =
-        barcode_encode_cell(static_cast<Symbology>(o->symbology), value, &pattern, nullptr, 0);
+    TemplateObject as;
+    const Status enc = lbl_object_encode(object, value, &pattern, nullptr, 0, &as);
     if (enc != st_ok) return enc;
+    const TemplateObject *o = &as;
     // The renderer's own placement, so printer and preview agree dot for dot.
     BarcodeGeometry g;
     const Status placed = lbl_barcode_geometry(t, o, &pattern, label_w, label_h, &g);
@@ -332,6 +375,7 @@ Status lbl_zpl_write(const Template *t, const Table *table, int32_t first, int32
     const int32_t h = lbl_template_height_dots(t);
     if (w < 1 || h < 1) return st_range;
     return job_each_row(table, first, count, opts, [&](int32_t row, int32_t n) {
+        if (lbl_row_has_values(t, table, row, nullptr, 0) != st_ok) return st_invalid;
         if (!put_commands(out, "^XA\n^CI28\n^PW", w, "\n^LL", h, "\n^LH0,0\n")) return out_of_memory;
         if (n != 1 && !put_commands(out, "^PQ", n, "\n")) return out_of_memory;
         for (int32_t i = 0; i < t->object_count && i < lbl_template_max_objects; ++i) {

@@ -307,11 +307,13 @@ void draw_bars_direct(Bitmap *label, const BarcodePattern &pat, int32_t x, int32
     bitmap_or_block(label, 0, gy, bits, 0, label->width, ext, x, gy, x1, gy + ext);
 }
 
-Status draw_barcode(Canvas *label, const Template *t, const TemplateObject *o, const char *value,
+Status draw_barcode(Canvas *label, const Template *t, const TemplateObject *object, const char *value,
                     int32_t label_w, int32_t label_h, int32_t rotation) {
     BarcodePattern pat;
-    Status st = barcode_encode_cell(static_cast<Symbology>(o->symbology), value, &pat, nullptr, 0);
+    TemplateObject as;
+    Status st = lbl_object_encode(object, value, &pat, nullptr, 0, &as);
     if (st != st_ok) return st;
+    const TemplateObject *o = &as;
     BarcodeGeometry g;
     st = lbl_barcode_geometry(t, o, &pat, label_w, label_h, &g);
     if (st != st_ok) return st;
@@ -569,6 +571,7 @@ Status lbl_barcode_geometry(const Template *t, const TemplateObject *o, const Ba
 
 Status lbl_render_row(const Template *t, const Table *table, int32_t row, Bitmap *out) {
     if (!t || !out) return st_invalid;
+    if (lbl_row_has_values(t, table, row, nullptr, 0) != st_ok) return st_invalid;
     const int32_t w = dots(t->width_mm, t->dpi), h = dots(t->height_mm, t->dpi);
     Canvas label;
     Status st = canvas_create(&label, w, h, 0.0f);
@@ -679,11 +682,11 @@ bool explain_object(const Template *t, const TemplateObject *o, const char *valu
         return true;
     }
     if (o->kind != kind_barcode) return false;
-    const Symbology sym = static_cast<Symbology>(o->symbology);
+    TemplateObject as;
     if (status == st_invalid || status == st_range || status == st_format) {
         char why[1024];
         BarcodePattern scratch;
-        barcode_encode_cell(sym, value, &scratch, why, sizeof why);
+        lbl_object_encode(o, value, &scratch, why, sizeof why, &as);
         if (why[0]) {
             std::snprintf(buf, size, "%s", why);
             return true;
@@ -691,7 +694,9 @@ bool explain_object(const Template *t, const TemplateObject *o, const char *valu
     }
     if (status != st_range) return false;
     BarcodePattern pat;
-    if (barcode_encode_cell(sym, value, &pat, nullptr, 0) != st_ok) return false;
+    if (lbl_object_encode(o, value, &pat, nullptr, 0, &as) != st_ok) return false;
+    o = &as;
+    const Symbology sym = static_cast<Symbology>(o->symbology);
     const int32_t md = dots(o->module_mm, t->dpi);
     if (md <= 0) {
         char module[48], least[48];
@@ -743,6 +748,8 @@ Status lbl_render_explain(const Template *t, const Table *table, int32_t row, St
     if (!buf || size == 0) return status;
     std::snprintf(buf, size, "%s", lbl_status_str(status));
     if (!t) return status;
+    if (status == st_invalid && lbl_row_has_values(t, table, row, buf, size) != st_ok) return status;
+    std::snprintf(buf, size, "%s", lbl_status_str(status));
     const int32_t w = dots(t->width_mm, t->dpi), h = dots(t->height_mm, t->dpi);
     const int32_t count = std::clamp(t->object_count, 0, lbl_template_max_objects);
     for (int32_t i = 0; i < count; i++) {
@@ -840,7 +847,7 @@ bool layout_fits(const Template *t) {
 bool fits_at(const Template *t, float w, float h) {
     Template probe;
     lbl_template_init(&probe, t->description, t->dpi, w, h);
-    ColumnMapping none{{-1, column_none}, {-1, column_none}, {-1, column_none}, sym_code128, {-1, column_none}};
+    ColumnMapping none{{-1, column_none}, {-1, column_none}, {-1, column_none}, sym_code128, {-1, column_none}, 0};
     if (lbl_template_apply_mapping(&probe, t->layout, &none) != st_ok) return false;
     // The barcode's symbology as the table's header or --sym set it.
     for (int32_t i = 0; i < probe.object_count && i < t->object_count; i++) {

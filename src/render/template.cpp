@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "barcode/barcode.h"
 #include "catalog/catalog.h"
 #include "render/font.h"
 #include "sheet/table.h"
@@ -116,6 +117,50 @@ const char *lbl_object_text(const TemplateObject *o, const Table *table, int32_t
     if (!o) return "";
     if (o->column < 0) return o->text;
     return lbl_table_cell(table, row, o->column);
+}
+
+namespace {
+
+// Bar height of a barcode turned across a portrait label: the bars with the
+// guard bars' extra length and the text under them (about 0.3 of the bars)
+// stay inside the box width.
+float turned_bar_height(float size, float width, float module, bool guarded) {
+    const float guard = guarded ? 3.0f * module : 0.0f;
+    return std::fmin(size, (width - guard) / 1.35f);
+}
+
+}  // namespace
+
+Status lbl_object_encode(const TemplateObject *o, const char *value, BarcodePattern *out, char *why,
+                         size_t why_size, TemplateObject *as) {
+    assert(o && out && as);
+    *as = *o;
+    // A symbology set on the object after the layout decides.
+    if (!o->by_value || o->symbology != sym_code128)
+        return barcode_encode_cell(static_cast<Symbology>(o->symbology), value, out, why, why_size);
+    const Status st = barcode_encode_guessed(value, out, why, why_size);
+    const Symbology sym = barcode_symbology_of(value);
+    as->symbology = static_cast<int32_t>(sym);
+    // Laid out for Code 128; the guard bars of the others need their room.
+    if (sym != sym_code128 && o->rotation == 90 && o->width_mm > 0)
+        as->size_mm = turned_bar_height(o->size_mm, o->width_mm, o->module_mm, true);
+    return st;
+}
+
+Status lbl_row_has_values(const Template *t, const Table *table, int32_t row, char *why, size_t why_size) {
+    if (why && why_size > 0) why[0] = '\0';
+    if (!t) return st_ok;
+    for (int32_t i = 0; i < t->object_count && i < lbl_template_max_objects; ++i) {
+        const TemplateObject *o = &t->objects[i];
+        if (o->role == role_other || o->column < 0) continue;
+        const unsigned char *v = reinterpret_cast<const unsigned char *>(lbl_object_text(o, table, row));
+        while (*v == ' ' || (*v >= '\t' && *v <= '\r')) ++v;
+        if (*v) continue;
+        if (why && why_size > 0)
+            std::snprintf(why, why_size, "%s", lbl_text(o->role == role_price ? msg_row_no_price : msg_row_no_barcode));
+        return st_invalid;
+    }
+    return st_ok;
 }
 
 // ---------------------------------------------------------------------------
@@ -387,10 +432,24 @@ int32_t lbl_table_column_named(const Table *table, const char *text, int32_t *by
 void lbl_column_mapping_symbology(const Table *table, ColumnMapping *map) {
     if (!map) return;
     map->symbology = sym_code128;
+    map->by_value = 0;
     int32_t b = map->barcode.column;
     if (table && b >= 0 && b < table->columns && table->header) {
-        int sym = lbl_sym_for_header_words(table->header[b]);
-        if (sym >= 1) map->symbology = sym;
+        const char *header = table->header[b];
+        int sym = lbl_sym_for_header_words(header);
+        if (sym >= 1) {
+            map->symbology = sym;
+        } else if (header) {
+            // A header that says "barcode" and no more: each value says
+            // which it is. The fallbacks (SKU, code) are no barcodes.
+            bool generic = lbl_header_names_several_codes(header);
+            char key[key_size];
+            if (!generic && header_loose_key(header, key, sizeof key) > 0) {
+                for (int i = 0; i < barcode_synonyms_fallback && !generic; ++i)
+                    generic = loose_equal(barcode_synonyms[i], key);
+            }
+            map->by_value = generic ? 1 : 0;
+        }
     }
 }
 
@@ -415,6 +474,7 @@ struct LayoutFrame {
     int32_t price_col;
     int32_t barcode_col;
     int32_t symbology; // from the barcode column's header
+    int32_t by_value;  // the barcode column's values choose their symbology
     float W, H, S;     // label width, height and shorter side
     float m;           // margin
     float IW;          // inner width
@@ -469,6 +529,7 @@ TemplateObject *price_object(Template *t, const LayoutFrame &f, float x, float y
     o->bold = 1;
     o->fit = fit_whole;
     o->align = align_right;
+    o->role = role_price;
     return o;
 }
 
@@ -491,11 +552,12 @@ TemplateObject *barcode_object(Template *t, const LayoutFrame &f, float x, float
         // Turned, the bars, the guard bars' extra length and the text under
         // them lie across the box width (the text about 0.3 of the bars):
         // on a narrow label the bars get shorter so that all stays inside.
-        const float guard = f.symbology == sym_code128 ? 0.0f : 3.0f * o->module_mm;
-        o->size_mm = std::fmin(o->size_mm, (width - guard) / 1.35f);
+        o->size_mm = turned_bar_height(o->size_mm, width, o->module_mm, f.symbology != sym_code128);
     }
     o->align = align_center;
     o->symbology = f.symbology;
+    o->by_value = f.by_value;
+    o->role = role_code;
     o->rotation = f.portrait ? 90 : 0;
     bind(o, f.barcode_col, "{Barcode}");
     return o;
@@ -594,6 +656,7 @@ TemplateObject *code_object(Template *t, const LayoutFrame &f, float x, float y,
     o->size_mm = clampf(0.62f * side, 4.0f, 10.0f);
     o->align = align_center;
     o->symbology = sym_qr;
+    o->role = role_code;
     bind(o, f.code_col, "{Barcode}");
     return o;
 }
@@ -685,6 +748,7 @@ Status lbl_template_apply_mapping(Template *t, const char *layout_id, const Colu
     f.price_col = map->price.column;
     f.barcode_col = map->barcode.column;
     f.symbology = map->symbology;
+    f.by_value = map->by_value;
     f.W = t->width_mm;
     f.H = t->height_mm;
     f.S = std::fmin(f.W, f.H);

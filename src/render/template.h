@@ -11,6 +11,7 @@
 #include "support/messages.h"
 
 struct Table;
+struct BarcodePattern;
 
 // Kind of a template object (TemplateObject::kind).
 enum ObjectKind : int32_t {
@@ -52,6 +53,19 @@ struct TemplateObject {
     int32_t max_lines;      // text: lines to wrap to; <= 0 means 2
     int32_t fit;            // text: TextFit
     char text[lbl_object_text_size]; // fixed value or "{Name}" placeholder
+    int32_t by_value;       // barcode: 1 when each value chooses its symbology
+                            // (barcode_symbology_of) while symbology is the
+                            // Code 128 the layout is measured with; another
+                            // symbology set on the object decides
+    int32_t role;           // ObjectRole: what a row must give it
+};
+
+// What an object shows (TemplateObject::role): a row whose cell of a price
+// or code object's column is empty is refused ("no price", "no barcode").
+enum ObjectRole : int32_t {
+    role_other = 0,
+    role_price = 1,
+    role_code = 2,
 };
 
 struct Template {
@@ -104,6 +118,9 @@ struct ColumnMapping {
     int32_t symbology; // from the barcode column's header; code128 without one
     ColumnMatch link;  // a column of links or QR contents (link_synonyms), for the
                        // code of the qr and price-qr layouts
+    int32_t by_value;  // 1: the barcode column's header says "barcode" and no
+                       // symbology (Barcode, GTIN, Strichcode, 条码, "EAN/UPC"),
+                       // so each value chooses its own
 };
 
 // The column a user names with an option: a header (lbl_table_column, then
@@ -121,7 +138,9 @@ void lbl_column_letter(int32_t column, char *out, size_t out_size);
 // lbl_table_column first, in list order, then every synonym loosely; the
 // fallback synonyms come last in each pass. A null table maps nothing.
 void lbl_column_mapping(const Table *table, ColumnMapping *map);
-// Sets the symbology of map from the header of its barcode column.
+// Sets the symbology of map from the header of its barcode column, and
+// by_value for a header that is one of the barcode synonyms (before the
+// fallbacks) naming no symbology, or that names several.
 void lbl_column_mapping_symbology(const Table *table, ColumnMapping *map);
 // lbl_template_apply with the columns given instead of found: st_ok, or
 // st_invalid for an unknown layout id (the template then has no objects).
@@ -152,6 +171,17 @@ int32_t lbl_template_height_dots(const Template *t);
 // The object's value for a data row: its text, or the row's cell of its
 // column ("" out of range). Never null; "" for a null object.
 const char *lbl_object_text(const TemplateObject *o, const Table *table, int32_t row);
+// Encodes a barcode object's value (barcode_encode_cell in its symbology,
+// or barcode_encode_guessed for one whose values choose) and writes into
+// *as the object as it draws that value: its symbology the one used, and a
+// turned barcode of a guarded symbology its bars shortened as the layouts
+// shorten them for the guard bars. The Status and sentence of the encoder.
+Status lbl_object_encode(const TemplateObject *o, const char *value, BarcodePattern *out, char *why,
+                         size_t why_size, TemplateObject *as);
+// Whether the row gives every price and code object a value: st_ok, or
+// st_invalid with "no price" or "no barcode" (cut to size) for the first
+// bound to a column whose cell is empty or white space.
+Status lbl_row_has_values(const Template *t, const Table *table, int32_t row, char *why, size_t why_size);
 
 // On-screen preview geometry.
 float lbl_dpi_scale(float dpi);

@@ -287,6 +287,12 @@ const char *const key_table[lbl_message_count] = {
     "skipped_quantity_0",
     "skipped_blank",
     "skipped_quantity_0_blank",
+    "bc_upc_leading_zero",
+    "bc_check_guess_an",
+    "bc_check_guess_a",
+    "row_no_price",
+    "row_no_barcode",
+    "media_dk_conflict",
 };
 
 const char *const lang_codes[3] = {"en", "de", "fr"};

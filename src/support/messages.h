@@ -1,6 +1,6 @@
 // Message table, status codes and the current language.
 //
-// Every sentence shown to a person comes from one constant table of 280
+// Every sentence shown to a person comes from one constant table of 286
 // keys with an English, German and French text each. Texts that take values
 // are printf formats with the same conversions in every language.
 #pragma once
@@ -309,20 +309,26 @@ enum MessageId : uint32_t {
     msg_skipped_quantity_0 = 277,
     msg_skipped_blank = 278,
     msg_skipped_quantity_0_blank = 279,
+    msg_bc_upc_leading_zero = 280,
+    msg_bc_check_guess_an = 281,
+    msg_bc_check_guess_a = 282,
+    msg_row_no_price = 283,
+    msg_row_no_barcode = 284,
+    msg_media_dk_conflict = 285,
 };
 
-constexpr uint32_t lbl_message_count = 280;
+constexpr uint32_t lbl_message_count = 286;
 
-// The table itself, language-major: entry language * 280 + id.
+// The table itself, language-major: entry language * 286 + id.
 extern const char *const lbl_message_texts[3 * lbl_message_count];
 
-// Text of id in the current language; "" for an id above 279.
+// Text of id in the current language; "" for an id above 285.
 const char *lbl_text(uint32_t id);
 // Text in the given language; a language of 3 or more reads English.
 const char *lbl_text_in(uint32_t language, uint32_t id);
 // Text of a status; codes of 8 and above give the st_unknown text.
 const char *lbl_status_str(uint32_t status);
-// Key string of an id; "" above 279.
+// Key string of an id; "" above 285.
 const char *lbl_str_key(uint32_t id);
 
 const char *lbl_lang_code(uint32_t language);
