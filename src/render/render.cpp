@@ -249,6 +249,19 @@ bool matrix_over_box(const Template *t, const TemplateObject *o, const BarcodePa
     return (o->width_mm > 0 && w > dots(o->width_mm, t->dpi)) || (o->height_mm > 0 && h > dots(o->height_mm, t->dpi));
 }
 
+// The module, in dots, a two-dimensional symbol is drawn at: the object's
+// own, or, when the symbol is larger than its box at that and the object
+// lets it shrink, the largest whole number of dots down to its least module
+// at which it fits (the least when none does).
+int32_t matrix_module(const Template *t, const TemplateObject *o, const BarcodePattern *pat) {
+    const int32_t md = dots(o->module_mm, t->dpi);
+    if (md <= 0 || o->least_module_mm <= 0 || !matrix_over_box(t, o, pat, md)) return md;
+    const int32_t least = std::clamp(dots(o->least_module_mm, t->dpi), 1, md);
+    for (int32_t m = md - 1; m > least; m--)
+        if (!matrix_over_box(t, o, pat, m)) return m;
+    return least;
+}
+
 // The dark modules of a two-dimensional symbol, each md x md dots, with the
 // matrix's top left corner at (x, y).
 void draw_matrix(Canvas *label, const BarcodePattern &pat, int32_t x, int32_t y, int32_t md) {
@@ -525,7 +538,7 @@ Status lbl_barcode_geometry(const Template *t, const TemplateObject *o, const Ba
     BarcodeGeometry g{};
     g.rotation = lbl_rotation_normal(o->rotation);
     const bool turned = pat->rows == 0 && is_turned(g.rotation);
-    g.module = dots(o->module_mm, t->dpi);
+    g.module = pat->rows > 0 ? matrix_module(t, o, pat) : dots(o->module_mm, t->dpi);
     if (g.module <= 0) return st_range;
     if (pat->rows > 0) {
         g.rotation = 0;
@@ -692,7 +705,7 @@ bool explain_object(const Template *t, const TemplateObject *o, const char *valu
     if (status != st_range) return false;
     BarcodePattern pat;
     if (barcode_encode_cell(sym, value, &pat, nullptr, 0) != st_ok) return false;
-    const int32_t md = dots(o->module_mm, t->dpi);
+    const int32_t md = pat.rows > 0 ? matrix_module(t, o, &pat) : dots(o->module_mm, t->dpi);
     if (md <= 0) {
         char module[48], least[48];
         std::snprintf(module, sizeof module, "%g", static_cast<double>(o->module_mm));

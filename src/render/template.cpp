@@ -590,6 +590,9 @@ TemplateObject *code_object(Template *t, const LayoutFrame &f, float x, float y,
     int32_t md = lbl_mm_dots(side, f.dpi) / qr_box_modules;
     md = md < least ? least : md > qr_max_module_dots ? qr_max_module_dots : md;
     o->module_mm = static_cast<float>(md) * 25.4f / static_cast<float>(f.dpi);
+    // A longer link than the box was sized for takes a smaller module, so a
+    // larger box never holds less than a smaller one.
+    o->least_module_mm = qr_min_module_mm;
     // Bar height should --sym put a one-dimensional code in the box.
     o->size_mm = clampf(0.62f * side, 4.0f, 10.0f);
     o->align = align_center;
