@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -189,7 +190,11 @@ TEST(QrLayouts, FitOrRefuseOnEverySize) {
                         }
                         continue;
                     }
-                    EXPECT_NE(row, 3) << at << " a 1200-character QR code fits";
+                    // A 1200-character code fits a large square at a small
+                    // module; zbarimg reads it below like every other.
+                    if (row == 3) {
+                        EXPECT_GE(std::fmin(code->width_mm, code->height_mm), 30.0f) << at << " a 1200-character QR code fits";
+                    }
                     const Picture pic = picture_of(bm);
                     lbl_bitmap_free(&bm);
                     const std::string read = read_code(pic, sym_qr, "sweep");
