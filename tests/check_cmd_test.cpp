@@ -227,14 +227,14 @@ TEST(CheckCommand, PassesExactlyWhatTheJobBuilds) {
     const std::string csv = write_file("promise.csv", "Name,Price,Barcode\n"
                                                       "Tea,9.99,ABC-123\n\"" +
                                                           long_name + "\",\"CHF 1249.00\",1234567\n"
-                                                          "Rice,\"CHF 1'249'999.00\",X1\n");
+                                                          "Rice,\"CHF 1'249'999'999'999.00\",X1\n");
     const std::string out = write_file("promise.job", "");
     const struct {
         std::vector<std::string> options;
         int status;          // check's and job's exit status
         std::string refusal; // the first refused row's line in check, "" when all pass
     } cases[] = {
-        {{}, 3, "  row 2 (line 4): \"CHF 1'249'999.00\" does not fit on one line of its box, not even in smaller type; "
+        {{}, 3, "  row 2 (line 4): \"CHF 1'249'999'999'999.00\" does not fit on one line of its box, not even in smaller type; "
                 "choose a larger label (--size) or a shorter price"},
         {{"--size", "2.25x1.25", "--layout", "name"}, 0, ""},
         {{"--layout", "price-barcode", "--module", "0.05"}, 3,

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -188,7 +190,11 @@ TEST(QrLayouts, FitOrRefuseOnEverySize) {
                         }
                         continue;
                     }
-                    EXPECT_NE(row, 3) << at << " a 1200-character QR code fits";
+                    // A 1200-character code fits a large square at a small
+                    // module; zbarimg reads it below like every other.
+                    if (row == 3) {
+                        EXPECT_GE(std::fmin(code->width_mm, code->height_mm), 30.0f) << at << " a 1200-character QR code fits";
+                    }
                     const Picture pic = picture_of(bm);
                     lbl_bitmap_free(&bm);
                     const std::string read = read_code(pic, sym_qr, "sweep");
@@ -242,28 +248,56 @@ TEST(QrLayouts, CodeColumnAndSymbology) {
 
 // On a 2 x 1 in label at 203 dpi the qr layouts' code box is 179 dots and its
 // module 3 dots (179 / 49): a version-8 symbol (57 modules with its quiet
-// zones) is the largest that fits, 152 bytes at error correction M. One more
-// is refused with the sentence that says so.
+// zones) is the largest drawn at 3 dots, 152 bytes at error correction M.
+// One more byte takes the 2-dot module (0.25 mm, the least), at which the
+// box holds 89 modules; a link too long even for that is refused with the
+// sentence that says how much fits, and that much prints.
 TEST(QrLayouts, LongestQrOnA2x1LabelAt203Dpi) {
-    TestTable tbl({"Name", "Price", "URL"}, {{"Tea", "4.99", kLongest}, {"Tea", "4.99", kTooLong}});
+    const std::string huge = "https://shop.example/" + std::string(479, 'q');
+    TestTable tbl({"Name", "Price", "URL"}, {{"Tea", "4.99", kLongest}, {"Tea", "4.99", kTooLong}, {"Tea", "4.99", huge}});
     for (const char *layout : {"qr", "price-qr"}) {
         Template t;
         lbl_template_init(&t, "2x1", 203, 50.8f, 25.4f);
         ASSERT_EQ(lbl_template_apply(&t, layout, tbl.get()), 0);
         ASSERT_EQ(lbl_mm_dots(code_of(t)->width_mm, 203), 179);
         ASSERT_EQ(lbl_mm_dots(code_of(t)->module_mm, 203), 3);
+        for (int32_t row : {0, 1}) {
+            Bitmap bm;
+            ASSERT_EQ(lbl_render_row(&t, tbl.get(), row, &bm), st_ok) << layout;
+            EXPECT_EQ(zbar_read(picture_of(bm), "longest"), row == 0 ? kLongest : kTooLong) << layout;
+            // The symbol's finder pattern is 7 modules: 21 dots at 3 dots a
+            // module, 14 at 2.
+            const int32_t bx = lbl_mm_dots(code_of(t)->x_mm, 203), by = lbl_mm_dots(code_of(t)->y_mm, 203);
+            int32_t run = 0, x = -1, y = by;
+            for (; y < bm.height && x < 0; ++y)
+                for (int32_t cx = bx; cx < bx + 179 && cx < bm.width; ++cx)
+                    if (lbl_bitmap_get(&bm, cx, y)) {
+                        x = cx;
+                        break;
+                    }
+            for (--y; x >= 0 && x + run < bm.width && lbl_bitmap_get(&bm, x + run, y); ++run) {
+            }
+            EXPECT_EQ(run, row == 0 ? 21 : 14) << layout;
+            lbl_bitmap_free(&bm);
+        }
         Bitmap bm;
-        ASSERT_EQ(lbl_render_row(&t, tbl.get(), 0, &bm), st_ok) << layout;
-        EXPECT_EQ(zbar_read(picture_of(bm), "longest"), kLongest);
-        lbl_bitmap_free(&bm);
-        const Status st = lbl_render_row(&t, tbl.get(), 1, &bm);
+        const Status st = lbl_render_row(&t, tbl.get(), 2, &bm);
         ASSERT_EQ(st, st_range);
         char why[600];
-        lbl_render_explain(&t, tbl.get(), 1, st, why, sizeof why);
-        EXPECT_STREQ(why,
-                     "The QR code symbol for these 153 characters is 22.9 mm wide at a 0.38 mm module, and the label has "
-                     "room for 22.4 mm, enough for 152 of them: shorten the value, give a smaller --module or choose a "
-                     "larger label (--size).");
+        lbl_render_explain(&t, tbl.get(), 2, st, why, sizeof why);
+        const std::string head = "The QR code symbol for these 500 characters is ";
+        ASSERT_EQ(std::string(why).rfind(head, 0), 0u) << why;
+        const char *room = std::strstr(why, " mm module, and the label has room for 22.4 mm, enough for ");
+        ASSERT_NE(room, nullptr) << why;
+        EXPECT_NE(std::strstr(why, "at a 0.25 mm module"), nullptr) << why;
+        const int fits = std::atoi(room + std::strlen(" mm module, and the label has room for 22.4 mm, enough for "));
+        // That many characters print; one more does not.
+        TestTable edge({"Name", "Price", "URL"}, {{"Tea", "4.99", huge.substr(0, size_t(fits))},
+                                                  {"Tea", "4.99", huge.substr(0, size_t(fits) + 1)}});
+        ASSERT_EQ(lbl_render_row(&t, edge.get(), 0, &bm), st_ok) << layout << " " << fits;
+        EXPECT_EQ(zbar_read(picture_of(bm), "fits"), huge.substr(0, size_t(fits))) << layout;
+        lbl_bitmap_free(&bm);
+        EXPECT_EQ(lbl_render_row(&t, edge.get(), 1, &bm), st_range) << layout << " " << fits;
     }
 }
 

@@ -271,7 +271,7 @@ TEST(Sweep, CheckEqualsJobAndPrintedLabelsKeepTheirPromise) {
 // The verdicts in their own words, and the ZPL job drawing a stepped-down
 // price at the preview's size.
 TEST(RowVerdict, SentencesAndTheZplSizeOfAPriceThatStepsDown) {
-    TestTable tbl({"Name", "Price"}, {{"Tea", "CHF 1249.00"}, {"Rice", "9.99"}, {"Oats", "CHF 1'249'999.00"}});
+    TestTable tbl({"Name", "Price"}, {{"Tea", "CHF 1249.00"}, {"Rice", "9.99"}, {"Oats", "CHF 1'249'999'999'999.00"}});
     Template t;
     lbl_template_init(&t, "2x1", 203, 50.8f, 25.4f);
     ASSERT_EQ(lbl_template_apply(&t, "price", tbl.get()), 0);
@@ -284,7 +284,7 @@ TEST(RowVerdict, SentencesAndTheZplSizeOfAPriceThatStepsDown) {
 
     EXPECT_EQ(lbl_job_row_verdict(proto_zpl, &t, tbl.get(), 0, nullptr, why, sizeof why), st_ok);
     EXPECT_EQ(lbl_job_row_verdict(proto_zpl, &t, tbl.get(), 2, nullptr, why, sizeof why), st_range);
-    EXPECT_EQ(std::string(why), "\"CHF 1'249'999.00\" does not fit on one line of its box, not even in smaller "
+    EXPECT_EQ(std::string(why), "\"CHF 1'249'999'999'999.00\" does not fit on one line of its box, not even in smaller "
                                 "type; choose a larger label (--size) or a shorter price");
 
     // The price's size is 60 px; "CHF 1249.00" is 310 dots wide there, the

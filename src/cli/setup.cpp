@@ -227,7 +227,11 @@ Status setup(const CliOptions *opts, Template *t, const Table *table, Protocol *
     for (int i = 0; i < t->object_count; ++i) {
         TemplateObject *o = &t->objects[i];
         if (o->kind != kind_barcode) continue;
-        if (opts->module_mm > 0.0f) o->module_mm = opts->module_mm;
+        if (opts->module_mm > 0.0f) {
+            // The module given is the module printed.
+            o->module_mm = opts->module_mm;
+            o->least_module_mm = 0.0f;
+        }
         if (opts->sym_id) {
             o->symbology = static_cast<int32_t>(sym);
             o->by_value = 0;

@@ -249,6 +249,32 @@ bool matrix_over_box(const Template *t, const TemplateObject *o, const BarcodePa
     return (o->width_mm > 0 && w > dots(o->width_mm, t->dpi)) || (o->height_mm > 0 && h > dots(o->height_mm, t->dpi));
 }
 
+// The module, in dots, a one-dimensional symbol is drawn at: the object's
+// own, or, when the bars are longer than their room at that and the object
+// lets it shrink, the largest whole number of dots down to its least module
+// at which they fit (the least when none does).
+int32_t bar_module(const Template *t, const TemplateObject *o, const BarcodePattern *pat, int32_t room) {
+    const int32_t md = dots(o->module_mm, t->dpi);
+    if (md <= 0 || o->least_module_mm <= 0 || static_cast<int64_t>(pat->module_count) * md <= room) return md;
+    const int32_t least = std::clamp(dots(o->least_module_mm, t->dpi), 1, md);
+    for (int32_t m = md - 1; m > least; m--)
+        if (static_cast<int64_t>(pat->module_count) * m <= room) return m;
+    return least;
+}
+
+// The module, in dots, a two-dimensional symbol is drawn at: the object's
+// own, or, when the symbol is larger than its box at that and the object
+// lets it shrink, the largest whole number of dots down to its least module
+// at which it fits (the least when none does).
+int32_t matrix_module(const Template *t, const TemplateObject *o, const BarcodePattern *pat) {
+    const int32_t md = dots(o->module_mm, t->dpi);
+    if (md <= 0 || o->least_module_mm <= 0 || !matrix_over_box(t, o, pat, md)) return md;
+    const int32_t least = std::clamp(dots(o->least_module_mm, t->dpi), 1, md);
+    for (int32_t m = md - 1; m > least; m--)
+        if (!matrix_over_box(t, o, pat, m)) return m;
+    return least;
+}
+
 // The dark modules of a two-dimensional symbol, each md x md dots, with the
 // matrix's top left corner at (x, y).
 void draw_matrix(Canvas *label, const BarcodePattern &pat, int32_t x, int32_t y, int32_t md) {
@@ -455,9 +481,18 @@ Status lbl_text_layout(const Template *t, const TemplateObject *o, const char *v
         // The font's smaller sizes, largest first, down to 55 % of the size:
         // three of the table's steps below the common sizes, and a price
         // still reads as the label's largest text.
+        // Where that is not enough, on down to the font size nearest half
+        // the least size the object allows, which is the same on every size
+        // of label: a price a smaller label holds, a larger one holds too.
+        int32_t floor_px = 0;
+        if (o->least_size_mm > 0.0f) {
+            const int32_t least_px = lbl_font_px_snap(static_cast<float>(t->dpi) * o->least_size_mm / 25.4f);
+            floor_px = lbl_font_px_snap(static_cast<float>(std::min(least_px, px)) / 2.0f);
+        }
         for (int r = font_size_row(px) - 1; r >= 0; r--) {
             const int32_t smaller = lbl_font_sizes[r].pixels;
-            if (smaller * 20 < px * 11) break;
+            if (smaller * 20 < px * 11 && smaller < floor_px) break;
+            if (smaller * 20 < px * 11 && floor_px == 0) break;
             if (whole(smaller)) {
                 out->px = smaller;
                 if (lbl_rotation_normal(o->rotation) == 0)
@@ -527,7 +562,8 @@ Status lbl_barcode_geometry(const Template *t, const TemplateObject *o, const Ba
     BarcodeGeometry g{};
     g.rotation = lbl_rotation_normal(o->rotation);
     const bool turned = pat->rows == 0 && is_turned(g.rotation);
-    g.module = dots(o->module_mm, t->dpi);
+    g.module = pat->rows > 0 ? matrix_module(t, o, pat)
+                             : bar_module(t, o, pat, barcode_room(t, o, label_w, label_h, g.rotation));
     if (g.module <= 0) return st_range;
     if (pat->rows > 0) {
         g.rotation = 0;
@@ -697,7 +733,10 @@ bool explain_object(const Template *t, const TemplateObject *o, const char *valu
     if (lbl_object_encode(o, value, &pat, nullptr, 0, &as) != st_ok) return false;
     o = &as;
     const Symbology sym = static_cast<Symbology>(o->symbology);
-    const int32_t md = dots(o->module_mm, t->dpi);
+    const int32_t md =
+        pat.rows > 0
+            ? matrix_module(t, o, &pat)
+            : bar_module(t, o, &pat, barcode_room(t, o, label_w, label_h, lbl_rotation_normal(o->rotation)));
     if (md <= 0) {
         char module[48], least[48];
         std::snprintf(module, sizeof module, "%g", static_cast<double>(o->module_mm));
@@ -778,7 +817,13 @@ struct Extent {
 // whatever its value: a text's box width by its line limit, a barcode's
 // block with its quiet zones for the reference symbol. False when the
 // object cannot hold the reference values at all.
-bool fit_extent(const Template *t, const TemplateObject *o, int32_t label_w, int32_t label_h, Extent *e) {
+bool fit_extent(const Template *t, const TemplateObject *object, int32_t label_w, int32_t label_h, Extent *e) {
+    // Measured as the layout sized it, before a value too long for it
+    // takes a smaller module or type.
+    TemplateObject sized = *object;
+    sized.least_module_mm = 0.0f;
+    sized.least_size_mm = 0.0f;
+    const TemplateObject *o = &sized;
     if (o->kind == kind_text) {
         TextLayout lay;
         const char *probe = o->fit == fit_whole ? fit_price : fit_name;
@@ -842,6 +887,12 @@ bool layout_fits(const Template *t) {
     }
     return true;
 }
+
+}  // namespace
+
+bool template_layout_fits(const Template *t) { return layout_fits(t); }
+
+namespace {
 
 // The template laid out again by its own layout on a label of w x h mm.
 bool fits_at(const Template *t, float w, float h) {

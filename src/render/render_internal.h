@@ -74,3 +74,9 @@ void canvas_draw_glyph(Canvas *canvas, int32_t px, uint32_t cp, int32_t x, int32
 // Makes the outline path read another font file (null: the embedded one)
 // and forgets the parsed state, so the next glyph parses it again. For tests.
 void outline_font_substitute(const uint8_t *data);
+
+struct Template;
+// Whether every object of a laid-out template holds its layout's reference
+// values (an EAN-13, a four-digit price, a short name) inside the label and
+// clear of the others, at the sizes the layout gave them.
+bool template_layout_fits(const Template *t);

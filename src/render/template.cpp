@@ -14,6 +14,7 @@
 #include "barcode/barcode.h"
 #include "catalog/catalog.h"
 #include "render/font.h"
+#include "render/render_internal.h"
 #include "sheet/table.h"
 
 // All layout arithmetic is single precision in the written order: a double
@@ -481,6 +482,7 @@ struct LayoutFrame {
     int32_t dpi;
     bool portrait;
     int32_t code_col; // the qr layouts' code: the link column, else the barcode column
+    bool other_form;  // the arrangement the label's proportions would not choose
 };
 
 float clampf(float v, float lo, float hi) { return v < lo ? lo : std::fmin(hi, v); }
@@ -523,13 +525,18 @@ TemplateObject *name_object(Template *t, const LayoutFrame &f, float x, float y,
     return text_object(t, f.name_col, "{Name}", x, y, width, size);
 }
 
+// A price as large as the layout wants it; a price too long for its box
+// takes a smaller size, down to what the layout's smallest labels allow
+// (`least`, the smallest size the layout ever gives it), so that it never
+// needs more room on a larger label than on a smaller one.
 TemplateObject *price_object(Template *t, const LayoutFrame &f, float x, float y, float width,
-                             float size) {
+                             float size, float least) {
     TemplateObject *o = text_object(t, f.price_col, "{Price}", x, y, width, size);
     o->bold = 1;
     o->fit = fit_whole;
     o->align = align_right;
     o->role = role_price;
+    o->least_size_mm = least;
     return o;
 }
 
@@ -547,6 +554,9 @@ TemplateObject *barcode_object(Template *t, const LayoutFrame &f, float x, float
     // grown with it, to twice the module.
     const float grow = std::fmax(1.0f, f.S / 40.0f);
     o->module_mm = 0.25f * std::fmin(grow, 2.0f);
+    // A value too long for the room at the grown module takes a smaller
+    // one, so a larger label never holds less than a smaller one.
+    o->least_module_mm = 0.25f;
     o->size_mm = clampf(0.62f * o->height_mm, 4.0f, 10.0f * grow);
     if (f.portrait) {
         // Turned, the bars, the guard bars' extra length and the text under
@@ -569,11 +579,11 @@ void layout_price(Template *t, const LayoutFrame &f) {
     TemplateObject *name;
     if (f.portrait) {
         name = name_object(t, f, f.m, 0.8f * f.m, f.IW, N);
-        price_object(t, f, f.m, f.H - f.m - 1.05f * line_height(f, P), f.IW, P);
+        price_object(t, f, f.m, f.H - f.m - 1.05f * line_height(f, P), f.IW, P, 4.0f);
     } else {
         name = name_object(t, f, f.m, (f.H - line_height(f, N)) / 2.0f, 0.52f * f.IW, N);
         price_object(t, f, 0.52f * f.W, (f.H - line_height(f, P)) / 2.0f,
-                     f.W - 0.52f * f.W - f.m, P);
+                     f.W - 0.52f * f.W - f.m, P, 4.0f);
     }
     name->max_lines = 2;
 }
@@ -587,11 +597,11 @@ void layout_price_barcode(Template *t, const LayoutFrame &f) {
     if (f.portrait) {
         name = name_object(t, f, f.m, 0.8f * f.m, f.IW, N);
         float price_y = 0.8f * f.m + 2.0f * Ln + 0.3f * f.m;
-        price_object(t, f, f.m, price_y, f.IW, P);
+        price_object(t, f, f.m, price_y, f.IW, P, 3.5f);
         barcode_object(t, f, 0.6f * f.m, price_y + Lp + 0.6f * f.m, f.W - 1.2f * f.m);
     } else {
         name = name_object(t, f, f.m, 0.8f * f.m, 0.56f * f.IW, N);
-        price_object(t, f, 0.58f * f.W, 0.8f * f.m, f.W - 0.58f * f.W - f.m, P);
+        price_object(t, f, 0.58f * f.W, 0.8f * f.m, f.W - 0.58f * f.W - f.m, P, 3.5f);
         barcode_object(t, f, f.m, 0.8f * f.m + std::fmax(2.0f * Ln, Lp) + 0.5f * f.m, f.IW);
     }
     name->max_lines = 2;
@@ -619,16 +629,16 @@ void layout_name(Template *t, const LayoutFrame &f) {
 void layout_plain(Template *t, const LayoutFrame &f) {
     float N = snapped(f, clampf(0.1f * f.S, 2.0f, 3.5f));
     float P = snapped(f, clampf(0.16f * f.S, 3.0f, 6.0f));
-    if (0.42f * f.W - f.m < 6.0f) {
+    if ((0.42f * f.W - f.m < 6.0f) != f.other_form) {
         // Too narrow for the two side by side (a jewelry tail): the price
         // goes under the name's two lines, across the inner width.
         name_object(t, f, f.m, 0.8f * f.m, f.IW, N);
-        price_object(t, f, f.m, 0.8f * f.m + 2.0f * line_height(f, N) + 0.3f * f.m, f.IW, P);
+        price_object(t, f, f.m, 0.8f * f.m + 2.0f * line_height(f, N) + 0.3f * f.m, f.IW, P, 3.0f);
         return;
     }
     // The name's box ends half a margin before the price's begins.
     name_object(t, f, f.m, 0.8f * f.m, 0.58f * f.W - 1.5f * f.m, N);
-    price_object(t, f, 0.58f * f.W, 0.8f * f.m, 0.42f * f.W - f.m, P);
+    price_object(t, f, 0.58f * f.W, 0.8f * f.m, 0.42f * f.W - f.m, P, 3.0f);
 }
 
 // The code of the qr layouts: a square box; the module is the largest
@@ -652,6 +662,9 @@ TemplateObject *code_object(Template *t, const LayoutFrame &f, float x, float y,
     int32_t md = lbl_mm_dots(side, f.dpi) / qr_box_modules;
     md = md < least ? least : md > qr_max_module_dots ? qr_max_module_dots : md;
     o->module_mm = static_cast<float>(md) * 25.4f / static_cast<float>(f.dpi);
+    // A longer link than the box was sized for takes a smaller module, so a
+    // larger box never holds less than a smaller one.
+    o->least_module_mm = qr_min_module_mm;
     // Bar height should --sym put a one-dimensional code in the box.
     o->size_mm = clampf(0.62f * side, 4.0f, 10.0f);
     o->align = align_center;
@@ -665,7 +678,7 @@ TemplateObject *code_object(Template *t, const LayoutFrame &f, float x, float y,
 void layout_qr(Template *t, const LayoutFrame &f) {
     const float N = snapped(f, clampf(0.12f * f.S, 2.2f, 5.0f));
     const float Ln = line_height(f, N);
-    if (f.W >= 1.5f * f.H) {
+    if ((f.W >= 1.5f * f.H) != f.other_form) {
         const float side = f.H - 2.0f * f.m;
         code_object(t, f, f.m, f.m, side);
         const float x = 2.0f * f.m + side;
@@ -689,18 +702,18 @@ void layout_price_qr(Template *t, const LayoutFrame &f) {
     const float P = snapped(f, clampf(0.22f * f.S, 3.5f, 9.0f));
     const float Ln = line_height(f, N);
     const float Lp = line_height(f, P);
-    if (f.W >= 1.5f * f.H) {
+    if ((f.W >= 1.5f * f.H) != f.other_form) {
         const float side = f.H - 2.0f * f.m;
         const float column = f.W - 3.0f * f.m - side;
         name_object(t, f, f.m, f.m, column, N)->max_lines = 2;
         // The price sits at the bottom of the column, below the name's two lines.
-        price_object(t, f, f.m, std::fmax(f.H - f.m - Lp, f.m + 2.0f * Ln), column, P);
+        price_object(t, f, f.m, std::fmax(f.H - f.m - Lp, f.m + 2.0f * Ln), column, P, 3.5f);
         code_object(t, f, f.W - f.m - side, f.m, side);
         return;
     }
     name_object(t, f, f.m, f.m, f.IW, N)->max_lines = 2;
     const float price_y = f.m + 2.0f * Ln + 0.3f * f.m;
-    price_object(t, f, f.m, price_y, f.IW, P);
+    price_object(t, f, f.m, price_y, f.IW, P, 3.5f);
     const float top = price_y + Lp + 0.5f * f.m;
     const float side = std::fmin(f.IW, f.H - top - f.m);
     code_object(t, f, (f.W - side) / 2.0f, top, side);
@@ -765,6 +778,20 @@ Status lbl_template_apply_mapping(Template *t, const char *layout_id, const Colu
     f.code_col = map->link.column >= 0 && !chosen ? map->link.column : map->barcode.column;
     def->lay(t, f);
     t->layout = def->id;
+    // Where the proportions' arrangement leaves the layout no room (a label
+    // a little longer than wide, whose barcode would run along it), the
+    // other arrangement, when that one fits: so a label made larger never
+    // loses the room a smaller one had.
+    if (!template_layout_fits(t) || lbl_layout_refusal(t, def->id, nullptr, 0) != st_ok) {
+        Template other = *t;
+        LayoutFrame g = f;
+        g.other_form = true;
+        g.portrait = !f.portrait;
+        std::memset(other.objects, 0, sizeof other.objects);
+        other.object_count = 0;
+        def->lay(&other, g);
+        if (template_layout_fits(&other) && lbl_layout_refusal(&other, def->id, nullptr, 0) == st_ok) *t = other;
+    }
     return st_ok;
 }
 

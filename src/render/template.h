@@ -44,6 +44,13 @@ struct TemplateObject {
     float height_mm;        // box height; barcodes are centred vertically in it when > 0
     float size_mm;          // text height, barcode bar height or rule thickness
     float module_mm;        // barcode: width of the narrowest bar
+    float least_module_mm;  // barcode: a symbol too long for its room (a 2-D code: too
+                            // large for its box) at module_mm takes the largest
+                            // whole-dot module, down to this, at which it fits; 0 keeps
+                            // module_mm
+    float least_size_mm;    // whole text: when no size down to 55 % of size_mm holds the
+                            // line, it may go on down to the font size nearest half of
+                            // this; 0 stops at 55 % of size_mm
     int32_t bold;           // text: drawn a second time one dot to the right
     int32_t align;          // Align
     int32_t symbology;      // Symbology (code128 0, ean13 1, upca 2, qr 3, ...)
