@@ -505,6 +505,16 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "The %s layout needs room for a code at least %s mm square; on this %s × %s mm label it has %s mm: choose a larger label (--size).",
     /* 249 layout_texts_too_big */
     "The %s layout does not fit its texts on this %s × %s mm label: choose a larger label (--size).",
+    /* 250 text_no_font */
+    "no font on this machine has %.*s (U+%04X)",
+    /* 251 text_rtl_hebrew */
+    "Hebrew text (\"%.*s\") is not printed: Tagmint does not lay out right-to-left scripts yet",
+    /* 252 text_rtl_arabic */
+    "Arabic text (\"%.*s\") is not printed: Tagmint does not lay out right-to-left scripts yet",
+    /* 253 text_rtl_other */
+    "text in the right-to-left script %s (\"%.*s\") is not printed: Tagmint does not lay out right-to-left scripts yet",
+    /* 254 text_malformed */
+    "the text holds bytes that are not UTF-8 (0x%02X)",
     // German
     /*   0 open_file */
     "Tabelle öffnen …",
@@ -1006,6 +1016,16 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "Das Layout %s braucht Platz für einen Code von mindestens %s mm im Quadrat; auf diesem Etikett von %s × %s mm hat es %s mm: Wählen Sie ein größeres Etikett (--size).",
     /* 249 layout_texts_too_big */
     "Das Layout %s bringt seine Texte auf diesem Etikett von %s × %s mm nicht unter: Wählen Sie ein größeres Etikett (--size).",
+    /* 250 text_no_font */
+    "keine Schrift auf diesem Rechner hat das Zeichen %.*s (U+%04X)",
+    /* 251 text_rtl_hebrew */
+    "Hebräischer Text („%.*s“) wird nicht gedruckt: Tagmint setzt Schriften, die von rechts nach links laufen, noch nicht",
+    /* 252 text_rtl_arabic */
+    "Arabischer Text („%.*s“) wird nicht gedruckt: Tagmint setzt Schriften, die von rechts nach links laufen, noch nicht",
+    /* 253 text_rtl_other */
+    "Text in der von rechts nach links laufenden Schrift %s („%.*s“) wird nicht gedruckt: Tagmint setzt solche Schriften noch nicht",
+    /* 254 text_malformed */
+    "der Text enthält Bytes, die kein UTF-8 sind (0x%02X)",
     // French
     /*   0 open_file */
     "Ouvrir un tableau…",
@@ -1507,4 +1527,14 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "La mise en page %s a besoin de place pour un code d’au moins %s mm de côté ; sur cette étiquette de %s × %s mm, elle a %s mm : choisissez une étiquette plus grande (--size).",
     /* 249 layout_texts_too_big */
     "La mise en page %s ne loge pas ses textes sur cette étiquette de %s × %s mm : choisissez une étiquette plus grande (--size).",
+    /* 250 text_no_font */
+    "aucune police de cette machine n’a le caractère %.*s (U+%04X)",
+    /* 251 text_rtl_hebrew */
+    "le texte hébreu (« %.*s ») n’est pas imprimé : Tagmint ne compose pas encore les écritures de droite à gauche",
+    /* 252 text_rtl_arabic */
+    "le texte arabe (« %.*s ») n’est pas imprimé : Tagmint ne compose pas encore les écritures de droite à gauche",
+    /* 253 text_rtl_other */
+    "le texte dans l’écriture de droite à gauche %s (« %.*s ») n’est pas imprimé : Tagmint ne compose pas encore ces écritures",
+    /* 254 text_malformed */
+    "le texte contient des octets qui ne sont pas de l’UTF-8 (0x%02X)",
 };

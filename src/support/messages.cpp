@@ -257,6 +257,11 @@ const char *const key_table[lbl_message_count] = {
     "bc_2d_too_big",
     "layout_too_small",
     "layout_texts_too_big",
+    "text_no_font",
+    "text_rtl_hebrew",
+    "text_rtl_arabic",
+    "text_rtl_other",
+    "text_malformed",
 };
 
 const char *const lang_codes[3] = {"en", "de", "fr"};

@@ -279,20 +279,25 @@ enum MessageId : uint32_t {
     msg_bc_2d_too_big = 247,
     msg_layout_too_small = 248,
     msg_layout_texts_too_big = 249,
+    msg_text_no_font = 250,
+    msg_text_rtl_hebrew = 251,
+    msg_text_rtl_arabic = 252,
+    msg_text_rtl_other = 253,
+    msg_text_malformed = 254,
 };
 
-constexpr uint32_t lbl_message_count = 250;
+constexpr uint32_t lbl_message_count = 255;
 
-// The table itself, language-major: entry language * 250 + id.
+// The table itself, language-major: entry language * 255 + id.
 extern const char *const lbl_message_texts[3 * lbl_message_count];
 
-// Text of id in the current language; "" for an id above 249.
+// Text of id in the current language; "" for an id above 254.
 const char *lbl_text(uint32_t id);
 // Text in the given language; a language of 3 or more reads English.
 const char *lbl_text_in(uint32_t language, uint32_t id);
 // Text of a status; codes of 8 and above give the st_unknown text.
 const char *lbl_status_str(uint32_t status);
-// Key string of an id; "" above 249.
+// Key string of an id; "" above 254.
 const char *lbl_str_key(uint32_t id);
 
 const char *lbl_lang_code(uint32_t language);
