@@ -25,6 +25,7 @@
 #include "render/bitmap.h"
 #include "render/font.h"
 #include "render/render.h"
+#include "render/render_internal.h"
 #include "render/template.h"
 #include "template_fixture.h"
 
@@ -309,4 +310,76 @@ TEST(Scripts, TesseractReadsThePreviewBack) {
         std::remove((dir + "list" + std::to_string(m)).c_str());
     }
     EXPECT_GE(read_count, 12);
+}
+
+// What the fit check measures is what is drawn: the ink of a line on the
+// bitmap covers exactly the columns text_ink_span gives (each text begins
+// and ends with a character from a system font, whose glyphs are kept to
+// their ink; the built-in font's boxes may hold a blank column), and spaces
+// of every kind are spaces.
+TEST(Scripts, MeasuredAsDrawn) {
+    const char *texts[] = {
+        "\u0141\u00f3d\u017a \u201eok\u201c",           "\u624b\u5de5\u6c34\u997a",
+        "\u0e02\u0e49\u0e32\u0e27\u0e2b\u0e2d\u0e21",      "\u092c\u093e\u0938\u092e\u0924\u0940",
+        "\u1ebf Ti\u1ebfng Vi\u1ec7t e\u0301",             "\u20a9 1,500 \uae40\uce58",
+    };
+    for (int32_t px : {10, 24, 50, 103}) {
+        for (const char *text : texts) {
+            int32_t left = 0, right = 0;
+            text_ink_span(text, px, &left, &right);
+            Canvas c{};
+            ASSERT_EQ(canvas_create(&c, lbl_text_width(text, px) + 2 * px + 40, 3 * px, 0.0f), st_ok);
+            lbl_text_draw(&c, px, 2 * px, px, text, false);
+            int32_t x0 = -1, x1 = -1;
+            for (int32_t x = 0; x < c.bitmap.width; ++x)
+                for (int32_t y = 0; y < c.bitmap.height; ++y)
+                    if (lbl_bitmap_get(&c.bitmap, x, y)) {
+                        if (x0 < 0) x0 = x;
+                        x1 = x + 1;
+                        break;
+                    }
+            EXPECT_EQ(x0, px + left) << text << " " << px;
+            EXPECT_EQ(x1, px + right) << text << " " << px;
+            lbl_bitmap_free(&c.bitmap);
+        }
+        // Narrow no-break, thin, em and ideographic spaces print as the space does.
+        for (const char *space : {"\u202f", "\u2009", "\u2003", "\u3000"}) {
+            const std::string spaced = std::string("9") + space + "99";
+            EXPECT_EQ(lbl_text_width(spaced.c_str(), px), lbl_text_width("9 99", px)) << px;
+            Canvas a{}, b{};
+            ASSERT_EQ(canvas_create(&a, 8 * px, 2 * px, 0.0f), st_ok);
+            ASSERT_EQ(canvas_create(&b, 8 * px, 2 * px, 0.0f), st_ok);
+            lbl_text_draw(&a, 2, px, px, spaced.c_str(), false);
+            lbl_text_draw(&b, 2, px, px, "9 99", false);
+            EXPECT_EQ(picture_of(a.bitmap), picture_of(b.bitmap)) << px;
+            lbl_bitmap_free(&a.bitmap);
+            lbl_bitmap_free(&b.bitmap);
+        }
+    }
+}
+
+// The fonts are chosen in the tool's own order whatever the user's font
+// configuration prefers: a configuration that puts DejaVu Sans first for
+// every family changes no dot of the preview.
+TEST(Scripts, UserFontSettingsChangeNothing) {
+    const std::string dir = scratch_dir("scripts_fc_");
+    std::ofstream(dir + "fonts.conf")
+        << "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig>"
+           "<dir>/usr/share/fonts</dir><match target=\"pattern\"><edit name=\"family\" mode=\"prepend\" "
+           "binding=\"strong\"><string>DejaVu Sans</string></edit></match></fontconfig>\n";
+    std::ofstream(dir + "names.csv") << "Name,Price\n\u0141\u00f3d\u017a \u0413\u0440\u0435\u0447\u043a\u0430 "
+                                        "\u03a6\u03b1\u03ba\u03ad\u03c2,12 \u20bd\n";
+    const RunResult plain = run_program("/usr/bin/env", {"-u", "FONTCONFIG_FILE", TAGMINT_BIN, "preview", "--csv",
+                                                         dir + "names.csv", "--out", dir + "plain.png"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const RunResult steered =
+        run_program("/usr/bin/env", {"FONTCONFIG_FILE=" + dir + "fonts.conf", "XDG_CONFIG_HOME=" + dir, TAGMINT_BIN,
+                                     "preview", "--csv", dir + "names.csv", "--out", dir + "steered.png"});
+    ASSERT_EQ(steered.status, 0) << steered.err;
+    const std::string a = slurp(dir + "plain.png"), b = slurp(dir + "steered.png");
+    EXPECT_GT(a.size(), 100u);
+    EXPECT_EQ(a, b);
+    // fc-match, the user's view, does take DejaVu Sans with that file.
+    const RunResult fc = run_program("/usr/bin/env", {"FONTCONFIG_FILE=" + dir + "fonts.conf", "fc-match", "Noto Sans"});
+    EXPECT_NE(fc.out.find("DejaVu"), std::string::npos) << fc.out;
 }

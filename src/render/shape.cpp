@@ -208,15 +208,26 @@ const MonoGlyph *mono_glyph(State &s, int font, int32_t px, uint32_t glyph) {
         FT_Render_Glyph(f->face->glyph, FT_RENDER_MODE_MONO) == 0) {
         const FT_Bitmap &b = f->face->glyph->bitmap;
         if (b.pixel_mode == FT_PIXEL_MODE_MONO && b.width > 0 && b.rows > 0) {
-            g.left = f->face->glyph->bitmap_left;
-            g.top = f->face->glyph->bitmap_top;
-            g.width = static_cast<int32_t>(b.width);
-            g.height = static_cast<int32_t>(b.rows);
-            g.pitch = (g.width + 7) / 8;
-            g.bits.resize(static_cast<size_t>(g.pitch) * g.height);
-            for (int32_t r = 0; r < g.height; r++) {
-                const unsigned char *row = b.buffer + static_cast<ptrdiff_t>(r) * b.pitch;
-                std::memcpy(g.bits.data() + static_cast<size_t>(r) * g.pitch, row, static_cast<size_t>(g.pitch));
+            // Kept to the rows and columns that hold ink, so that what is
+            // measured as a glyph's ink is its ink.
+            auto dot = [&](int32_t x, int32_t y) {
+                return (b.buffer[static_cast<ptrdiff_t>(y) * b.pitch + (x >> 3)] & (0x80 >> (x & 7))) != 0;
+            };
+            int32_t x0 = INT32_MAX, x1 = -1, y0 = INT32_MAX, y1 = -1;
+            for (int32_t y = 0; y < static_cast<int32_t>(b.rows); y++)
+                for (int32_t x = 0; x < static_cast<int32_t>(b.width); x++)
+                    if (dot(x, y)) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            if (x1 >= 0) {
+                g.left = f->face->glyph->bitmap_left + x0;
+                g.top = f->face->glyph->bitmap_top - y0;
+                g.width = x1 - x0 + 1;
+                g.height = y1 - y0 + 1;
+                g.pitch = (g.width + 7) / 8;
+                g.bits.assign(static_cast<size_t>(g.pitch) * g.height, 0);
+                for (int32_t y = 0; y < g.height; y++)
+                    for (int32_t x = 0; x < g.width; x++)
+                        if (dot(x0 + x, y0 + y))
+                            g.bits[static_cast<size_t>(y) * g.pitch + (x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
             }
         }
     }
