@@ -1,5 +1,5 @@
-// Message texts: all 286 keys in English, then German, then French.
-// The text of (language, id) is entry language * 286 + id. A key keeps the
+// Message texts: all 291 keys in English, then German, then French.
+// The text of (language, id) is entry language * 291 + id. A key keeps the
 // same printf conversions in the same order in every language.
 #include "support/messages.h"
 
@@ -577,6 +577,16 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "no barcode",
     /* 285 media_dk_conflict */
     "--media %s and --size %s disagree: %s is a Brother DK roll, which sets the media itself; leave out --media, or give a --size that is not a DK roll.",
+    /* 286 text_no_font */
+    "no font on this machine has %.*s (U+%04X)",
+    /* 287 text_rtl_hebrew */
+    "Hebrew text (\"%.*s\") is not printed: Tagmint does not lay out right-to-left scripts yet",
+    /* 288 text_rtl_arabic */
+    "Arabic text (\"%.*s\") is not printed: Tagmint does not lay out right-to-left scripts yet",
+    /* 289 text_rtl_other */
+    "text in the right-to-left script %s (\"%.*s\") is not printed: Tagmint does not lay out right-to-left scripts yet",
+    /* 290 text_malformed */
+    "the text holds bytes that are not UTF-8 (0x%02X)",
     // German
     /*   0 open_file */
     "Tabelle öffnen …",
@@ -1150,6 +1160,16 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "kein Strichcode",
     /* 285 media_dk_conflict */
     "--media %s und --size %s widersprechen sich: %s ist eine Brother-DK-Rolle, die das Medium selbst festlegt; lassen Sie --media weg, oder geben Sie eine --size an, die keine DK-Rolle ist.",
+    /* 286 text_no_font */
+    "keine Schrift auf diesem Rechner hat das Zeichen %.*s (U+%04X)",
+    /* 287 text_rtl_hebrew */
+    "Hebräischer Text („%.*s“) wird nicht gedruckt: Tagmint setzt Schriften, die von rechts nach links laufen, noch nicht",
+    /* 288 text_rtl_arabic */
+    "Arabischer Text („%.*s“) wird nicht gedruckt: Tagmint setzt Schriften, die von rechts nach links laufen, noch nicht",
+    /* 289 text_rtl_other */
+    "Text in der von rechts nach links laufenden Schrift %s („%.*s“) wird nicht gedruckt: Tagmint setzt solche Schriften noch nicht",
+    /* 290 text_malformed */
+    "der Text enthält Bytes, die kein UTF-8 sind (0x%02X)",
     // French
     /*   0 open_file */
     "Ouvrir un tableau…",
@@ -1723,4 +1743,14 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "pas de code-barres",
     /* 285 media_dk_conflict */
     "--media %s et --size %s se contredisent : %s est un rouleau Brother DK, qui fixe lui-même le support ; retirez --media, ou donnez une --size qui n’est pas un rouleau DK.",
+    /* 286 text_no_font */
+    "aucune police de cette machine n’a le caractère %.*s (U+%04X)",
+    /* 287 text_rtl_hebrew */
+    "le texte hébreu (« %.*s ») n’est pas imprimé : Tagmint ne compose pas encore les écritures de droite à gauche",
+    /* 288 text_rtl_arabic */
+    "le texte arabe (« %.*s ») n’est pas imprimé : Tagmint ne compose pas encore les écritures de droite à gauche",
+    /* 289 text_rtl_other */
+    "le texte dans l’écriture de droite à gauche %s (« %.*s ») n’est pas imprimé : Tagmint ne compose pas encore ces écritures",
+    /* 290 text_malformed */
+    "le texte contient des octets qui ne sont pas de l’UTF-8 (0x%02X)",
 };

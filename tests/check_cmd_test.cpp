@@ -19,20 +19,20 @@ std::string write_file(const std::string &name, const std::string &text) {
     return scratch_write("check_cmd_", name, text);
 }
 
-std::string latin_only(const char *bad, int len) {
-    char buf[320];
-    std::snprintf(buf, sizeof buf, lbl_text(msg_latin_only), len, bad);
-    return buf;
-}
+// The refusals of the names in rows 3 and 7 below.
+const std::string hebrew_refused =
+    "Hebrew text (\"\xD7\xA2\") is not printed: Tagmint does not lay out right-to-left scripts yet";
+const std::string cheese_refused = "no font on this machine has \xF0\x9F\xA7\x80 (U+1F9C0)";
 
-// Twelve rows; rows 3 and 7 (from 0) hold Greek names; the quantity column
+// Twelve rows; rows 3 and 7 (from 0) hold names that can't print (Hebrew,
+// written from right to left, and a character no font has); the quantity column
 // has 0 in rows 2 and 5, a blank in row 9, and `bad` in row 10.
 std::string twelve_rows(const std::string &bad) {
     std::string csv = "Name,Price,Qty\n";
     for (int i = 0; i < 12; i++) {
         std::string name = "Item " + std::to_string(i);
-        if (i == 3) name = "\xCE\xA6\xCE\xB1\xCE\xBA\xCE\xAD\xCF\x82";  // Greek "lentils"
-        if (i == 7) name = "Feta \xCE\xA0\xCE\x9F\xCE\xA0";           // Latin, then Greek
+        if (i == 3) name = "\xD7\xA2\xD7\x93\xD7\xA9\xD7\x99\xD7\x9D";  // Hebrew "lentils"
+        if (i == 7) name = "Feta \xF0\x9F\xA7\x80";                     // Latin, then the cheese emoji
         std::string qty = std::to_string(i % 4 + 1);
         if (i == 2 || i == 5) qty = "0";
         if (i == 9) qty = "";
@@ -51,8 +51,8 @@ int labels_without(int left_out) {
     return labels;
 }
 
-TEST(CheckCommand, GreekRowsAndAnUnusableQuantity) {
-    const std::string csv = write_file("greek.csv", twelve_rows("abc"));
+TEST(CheckCommand, UnprintableRowsAndAnUnusableQuantity) {
+    const std::string csv = write_file("unprintable.csv", twelve_rows("abc"));
     RunResult r = tagmint({"check", "--csv", csv, "--quantity-column", "Qty"});
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err, "");
@@ -60,8 +60,8 @@ TEST(CheckCommand, GreekRowsAndAnUnusableQuantity) {
                      "  encoding: UTF-8\n"
                      "  Name     <- Name\n"
                      "  Price    <- Price\n"
-                     "  row 3 (line 5): " + latin_only("\xCE\xA6", 2) + "\n"
-                     "  row 7 (line 9): " + latin_only("\xCE\xA0", 2) + "\n"
+                     "  row 3 (line 5): " + hebrew_refused + "\n"
+                     "  row 7 (line 9): " + cheese_refused + "\n"
                      "  row 10 (line 12): quantity \"abc\" is not a number\n"
                      "  quantity: " + std::to_string(labels_without(10)) + " labels from 12 rows, 2 skipped, 1 printed once\n"
                      "3 of 12 rows cannot print as laid out\n");
@@ -78,8 +78,8 @@ TEST(CheckCommand, QuantitySkippedAndPrintedOnce) {
                      "  encoding: UTF-8\n"
                      "  Name     <- Name\n"
                      "  Price    <- Price\n"
-                     "  row 3 (line 5): " + latin_only("\xCE\xA6", 2) + "\n"
-                     "  row 7 (line 9): " + latin_only("\xCE\xA0", 2) + "\n"
+                     "  row 3 (line 5): " + hebrew_refused + "\n"
+                     "  row 7 (line 9): " + cheese_refused + "\n"
                      "  quantity: " + std::to_string(labels) + " labels from 12 rows, 2 skipped, 1 printed once\n"
                      "2 of 12 rows cannot print as laid out\n");
 }
@@ -291,7 +291,7 @@ TEST(CheckCommand, ShortenedNamesAreNotedAndPrintAsShown) {
 
 // A row the job leaves out (quantity 0) cannot fail the check either.
 TEST(CheckCommand, RowsTheJobSkipsAreNotChecked) {
-    const std::string csv = write_file("skipped.csv", "Name,Price,Qty\nTea,1.00,1\n\xCE\xA6\xCE\xB1,2.00,0\n");
+    const std::string csv = write_file("skipped.csv", "Name,Price,Qty\nTea,1.00,1\n\xD7\x90\xD7\x91,2.00,0\n");
     const RunResult r = tagmint({"check", "--csv", csv, "--quantity-column", "Qty"});
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("  quantity: 1 labels from 2 rows, 1 skipped\nall 2 rows render\n"), std::string::npos) << r.out;

@@ -182,8 +182,10 @@ TEST(FontText, FirstBadAndDecoding) {
         {"", -1, 0, 0},
         {"Price 9,99 \xE2\x82\xAC\t\r\n", -1, 0, 0},
         {"caf\xC3\xA9 \xC5\x93uvre \xE2\x80\x93 l\xE2\x80\x99" "a\xC2\xAD", -1, 0, 0},
-        {"x\xCE\xA9y", 1, 2, 1},                 // Greek Omega
-        {"\xF0\x9F\x98\x80!", 0, 4, 1},          // emoji
+        {"x\xCE\xA9y \xE5\x90\x8D", -1, 0, 0},   // Greek Omega, Chinese: system fonts have them
+        {"x\xF0\x9F\xA7\x80y", 1, 4, 1},         // a colour emoji only: no outline font has it
+        {"\xD7\xA9\xD7\x9C", 0, 2, 2},           // Hebrew: right to left, not laid out
+        {"9\xE2\x80\xAF\xE2\x80\x89\xE3\x80\x80", -1, 0, 0},  // narrow no-break, thin, ideographic space
         {"\xC3\x28", 0, 1, 1},                   // broken by '(' which is fine
         {"\xC0\xAF", 0, 1, 2},                   // overlong: two bad bytes
         {"\xE0\x80\xAF", 0, 3, 1},               // overlong 3-byte form
@@ -191,7 +193,7 @@ TEST(FontText, FirstBadAndDecoding) {
         {"\xF4\x90\x80\x80", 0, 4, 1},           // above U+10FFFF
         {"\xF5\x80", 0, 1, 2},                   // bad lead, stray continuation
         {"ab\xE2\x82", 2, 2, 1},                 // cut short by the end
-        {"\xE2\x80\x98q\xE2\x80\x9C", 0, 3, 2},  // U+2018, U+201C
+        {"\xE2\x80\x98q\xE2\x80\x9C", -1, 0, 0},  // U+2018, U+201C from a system font
         {"\x01", 0, 1, 1},                       // control character
     };
     for (const Case &c : cases) {
@@ -217,7 +219,7 @@ TEST(FontText, Width) {
     EXPECT_EQ(lbl_text_width("A\tA", 10), 16);
     EXPECT_EQ(lbl_text_width("\xC2\xAD", 10), 0);
     EXPECT_EQ(lbl_text_width("\xC0\xAF", 10), 8);  // two question marks
-    EXPECT_EQ(lbl_text_width("\xCE\xA9", 10), 4);
+    EXPECT_EQ(lbl_text_width("\xF0\x9F\xA7\x80", 10), 4);  // no font has it: the question mark
     EXPECT_EQ(lbl_text_width("AAA", 11), 18);       // nearest size 10
     EXPECT_EQ(lbl_text_width(nullptr, 10), 0);
     EXPECT_EQ(lbl_text_width("", 10), 0);
@@ -225,7 +227,7 @@ TEST(FontText, Width) {
 
 TEST(FontDraw, LineBreaksAndReplacements) {
     calls.clear();
-    lbl_text_draw_to(record_sink, nullptr, 5, 20, 11, "A\nA\t\xCE\xA9\xC2\xAD" "B", true);
+    lbl_text_draw_to(record_sink, nullptr, 5, 20, 11, "A\nA\t\xF0\x9F\xA7\x80\xC2\xAD" "B", true);
     const std::vector<Call> want = {
         {'A', 5, 20, 11, true},  {'A', 11, 20, 11, true},  {'?', 17, 20, 11, true},
         {'?', 21, 20, 11, true}, {0xAD, 25, 20, 11, true}, {'B', 25, 20, 11, true},

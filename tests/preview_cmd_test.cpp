@@ -120,12 +120,10 @@ TEST(PreviewCommand, ScaleFollowsTheBitmapWidthAndPbmFollowsTheName) {
 TEST(PreviewCommand, RefusalsAndExitStatuses) {
     const std::string csv = write_file("three.csv", products);
     const std::string no_price = write_file("noprice.csv", "Name,Barcode\nTea,T1\n");
-    const std::string greek = write_file("greek.csv", "Name,Price\n\xCE\x9C\xCE\xAD\xCE\xBB\xCE\xB9,2.00\n");
+    const std::string hebrew = write_file("hebrew.csv", "Name,Price\n\xD7\x93\xD7\x91\xD7\xA9,2.00\n");
     const std::string pdf = write_file("sheet.pdf", "%PDF-1.4\n");
     const std::string missing = temp_path("missing.csv");
     const std::string out = temp_path("refusal.png");
-    char latin[320];
-    std::snprintf(latin, sizeof latin, lbl_text(msg_latin_only), 2, "\xCE\x9C");
     char pdf_msg[256];
     std::snprintf(pdf_msg, sizeof pdf_msg, lbl_text(msg_file_type), ".pdf");
     struct Case {
@@ -138,7 +136,9 @@ TEST(PreviewCommand, RefusalsAndExitStatuses) {
         {{"preview", "--csv", csv, "--row", "-1", "--out", out}, 2, "tagmint: row -1 is outside the 3 data rows\n"},
         {{"preview", "--csv", no_price, "--out", out}, 3,
          "tagmint: no column for the price; the file's columns are: Name, Barcode; pick one with --price-column\n"},
-        {{"preview", "--csv", greek, "--out", out}, 3, std::string("tagmint: cannot render row 0 (line 2): ") + latin + "\n"},
+        {{"preview", "--csv", hebrew, "--out", out}, 3,
+         "tagmint: cannot render row 0 (line 2): Hebrew text (\"\xD7\x93\") is not printed: Tagmint does not lay out "
+         "right-to-left scripts yet\n"},
         {{"preview", "--csv", pdf, "--out", out}, 2, "tagmint: " + pdf + ": " + pdf_msg + "\n"},
         {{"preview", "--csv", csv, "--size", "9x9", "--out", out}, 2, "tagmint: unknown size 9x9 (see: tagmint sizes)\n"},
     };

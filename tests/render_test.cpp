@@ -134,28 +134,41 @@ TEST(RenderRow, EmptyCellsAndRowsPastTheEnd) {
     EXPECT_EQ(lbl_bitmap_ink(&r.bm), 0);
 }
 
-TEST(RenderRow, UnsupportedCharactersQuoteTheFirstOne) {
-    TestTable table({"Name"}, column_rows({"Café Ωμέγα", "emoji \xF0\x9F\x98\x80 x", "bad \xC3\x28"}));
+TEST(RenderRow, UnprintableCharactersAreNamed) {
+    // What no installed font draws, the scripts written from right to left
+    // (not laid out) and bytes that are not UTF-8 are refused, naming the
+    // first such character; Greek and Chinese before them print.
+    const struct {
+        const char *value;
+        const char *sentence;
+    } cases[] = {
+        {"K\xC3\xA4se \xCE\xA9 \xE5\x90\x8D \xF0\x9F\xA7\x80 x", "no font on this machine has \xF0\x9F\xA7\x80 (U+1F9C0)"},
+        {"a\x01", "no font on this machine has \x01 (U+0001)"},
+        {"Feta \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D",
+         "Hebrew text (\"\xD7\xA9\") is not printed: Tagmint does not lay out right-to-left scripts yet"},
+        {"\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7",
+         "Arabic text (\"\xD9\x85\") is not printed: Tagmint does not lay out right-to-left scripts yet"},
+        {"\xDC\xAB\xDC\xA0\xDC\xA1",
+         "text in the right-to-left script Syrc (\"\xDC\xAB\") is not printed: Tagmint does not lay out right-to-left "
+         "scripts yet"},
+        {"bad \xC3\x28", "the text holds bytes that are not UTF-8 (0xC3)"},
+    };
+    std::vector<std::vector<std::string>> rows;
+    for (const auto &c : cases) rows.push_back({c.value});
+    TestTable table({"Name"}, rows);
     OneObject one(kind_text);
     one.o->column = 0;
-    const std::string latin = lbl_text(msg_latin_only);
-    const std::string head = latin.substr(0, latin.find('"'));
-    const std::string tail = latin.substr(latin.find("%.*s") + 4);
-    const char *quoted[] = {"\xCE\xA9", "\xF0\x9F\x98\x80", "\xC3"};
-    for (int row = 0; row < 3; row++) {
+    for (int row = 0; row < static_cast<int>(std::size(cases)); row++) {
         Rendered r(one.t, table.get(), row);
         EXPECT_EQ(r.st, st_glyph) << row;
-        EXPECT_EQ(explain(one.t, table.get(), row, st_glyph), head + '"' + quoted[row] + tail) << row;
+        EXPECT_EQ(explain(one.t, table.get(), row, st_glyph), cases[row].sentence) << row;
     }
-    // The English sentence as users read it.
-    EXPECT_NE(explain(one.t, table.get(), 0, st_glyph).find("\"\xCE\xA9\" is not supported, so this label is not printed."),
-              std::string::npos);
     // A short buffer gets a cut, terminated sentence; size 0 and null get nothing.
     char small[8] = "zzzzzzz";
     lbl_render_explain(&one.t, table.get(), 0, st_glyph, small, 0);
     EXPECT_STREQ(small, "zzzzzzz");
     lbl_render_explain(&one.t, table.get(), 0, st_glyph, small, 5);
-    EXPECT_EQ(std::string(small), latin.substr(0, 4));
+    EXPECT_STREQ(small, "no f");
     EXPECT_EQ(lbl_render_explain(&one.t, table.get(), 0, st_glyph, nullptr, 10), st_glyph);
 }
 
@@ -537,10 +550,10 @@ TEST(RenderPreview, GreyImageOfTheRequestedWidth) {
         EXPECT_EQ(img.width, 0);
     }
     lbl_preview_free(nullptr);
-    // Failures leave a cleared record: a Greek name, a plane over 16384 pixels.
-    TestTable greek({"Name", "Price", "Barcode"}, {{"\xCE\xA9", "1", "A"}});
+    // Failures leave a cleared record: a character no font has, a plane over 16384 pixels.
+    TestTable unprintable({"Name", "Price", "Barcode"}, {{"\xF0\x9F\xA7\x80", "1", "A"}});
     img.width = 5;
-    EXPECT_EQ(lbl_render_preview(&t, greek.get(), 0, 400, &img), st_glyph);
+    EXPECT_EQ(lbl_render_preview(&t, unprintable.get(), 0, 400, &img), st_glyph);
     EXPECT_EQ(img.pixels, nullptr);
     EXPECT_EQ(img.width, 0);
     EXPECT_EQ(lbl_render_preview(&t, table.get(), 0, 20000, &img), st_range);

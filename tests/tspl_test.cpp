@@ -77,9 +77,9 @@ TEST(Tspl, Refusals) {
     opts.copies = 501;
     tspl(t, tbl.get(), &opts, &st);
     EXPECT_EQ(st, st_invalid);
-    // Text the font cannot draw: the renderer's status.
+    // Text no font can draw: the renderer's status.
     TemplateObject *o = lbl_template_add(&t, kind_text);
-    std::snprintf(o->text, sizeof o->text, "%s", "\xE4\xB8\xAD");
+    std::snprintf(o->text, sizeof o->text, "%s", "\xF0\x9F\xA7\x80");
     tspl(t, tbl.get(), nullptr, &st);
     EXPECT_EQ(st, st_glyph);
     ByteBuffer b{};

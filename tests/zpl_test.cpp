@@ -419,9 +419,9 @@ TEST(Zpl, Refusals) {
     Template t = barcode_label(sym_ean13);
     zpl(t, tbl.get(), nullptr, &st);
     EXPECT_EQ(st, st_invalid);
-    // Text the built-in font cannot draw.
+    // Text no font can draw.
     Template g = label();
-    text_object(g, "\xE4\xB8\xAD");
+    text_object(g, "\xF0\x9F\xA7\x80");
     zpl(g, tbl.get(), nullptr, &st);
     EXPECT_EQ(st, st_glyph);
     // A label under one dot.

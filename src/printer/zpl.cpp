@@ -90,9 +90,57 @@ bool put_escaped(ByteBuffer *out, const char *value) {
     }
 }
 
+// A text the printer's resident font can't be relied on to draw goes as a
+// graphic field of exactly the dots the renderer draws for it (the preview's
+// and the raster languages' dots): the ink's bounding box, uncompressed hex.
+Status write_text_graphic(const Template *t, const TemplateObject *o, const char *value, ByteBuffer *out) {
+    Bitmap bm{};
+    const Status st = lbl_render_text(t, o, value, &bm);
+    if (st != st_ok) return st;
+    int32_t x0 = bm.width, x1 = -1, y0 = bm.height, y1 = -1;
+    for (int32_t y = 0; y < bm.height; ++y) {
+        const uint8_t *r = bm.bits + static_cast<size_t>(y) * static_cast<size_t>(bm.stride);
+        for (int32_t b = 0; b < bm.stride; ++b) {
+            if (!r[b]) continue;
+            for (int32_t k = 0; k < 8; ++k) {
+                const int32_t x = b * 8 + k;
+                if (x >= bm.width || !(r[b] & (0x80 >> k))) continue;
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+        }
+    }
+    bool ok = true;
+    if (x1 >= 0) {
+        const int32_t w = x1 - x0 + 1, h = y1 - y0 + 1, row_bytes = (w + 7) / 8;
+        const int32_t total = row_bytes * h;
+        ok = put_commands(out, "^FO", x0, ",", y0, "^GFA,", total, ",", total, ",", row_bytes, ",");
+        static constexpr char hex[] = "0123456789ABCDEF";
+        char line[2 * 4096 + 1];
+        for (int32_t y = y0; ok && y <= y1; ++y) {
+            const uint8_t *r = bm.bits + static_cast<size_t>(y) * static_cast<size_t>(bm.stride);
+            int32_t n = 0;
+            for (int32_t i = 0; i < row_bytes; ++i) {
+                uint8_t v = 0;
+                for (int32_t k = 0; k < 8; ++k) {
+                    const int32_t x = x0 + i * 8 + k;
+                    if (x <= x1 && (r[x >> 3] & (0x80 >> (x & 7)))) v = static_cast<uint8_t>(v | (0x80 >> k));
+                }
+                line[n++] = hex[v >> 4];
+                line[n++] = hex[v & 15];
+            }
+            ok = lbl_buf_put(out, line, static_cast<size_t>(n));
+        }
+        ok = ok && put_commands(out, "^FS\n");
+    }
+    lbl_bitmap_free(&bm);
+    return ok ? st_ok : out_of_memory;
+}
+
 Status write_text(const Template *t, const TemplateObject *o, const Table *table, int32_t row,
                   ByteBuffer *out) {
     const char *value = lbl_object_text(o, table, row);
+    if (!lbl_text_in_cp1252(value)) return write_text_graphic(t, o, value, out);
     // The preview's layout decides the size and, for a text cut at its line
     // limit, the very lines the printer gets: \& breaks a ^FB line where
     // the preview does, so the printer never runs the rest of a long name

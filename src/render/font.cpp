@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 #include "render/render_internal.h"
@@ -54,19 +55,16 @@ inline Decoded decode_utf8(const unsigned char *p) {
 
 inline bool is_line_break(const Decoded &d) { return d.ok && (d.cp == '\n' || d.cp == '\r'); }
 
-// What the string drawer hands over for a character: the code point itself
-// when it can be printed, else the question mark.
+// What the string drawer hands over for a character of the built-in font:
+// the code point itself when it can be printed, the space for a space of
+// any kind, else the question mark.
 inline uint32_t drawn_code_point(const Decoded &d) {
-    return d.ok && lbl_text_has_glyph(d.cp) ? d.cp : (uint32_t)'?';
+    if (d.ok && lbl_text_has_glyph(d.cp)) return d.cp;
+    return d.ok && text_space_like(d.cp) ? (uint32_t)' ' : (uint32_t)'?';
 }
 
 inline const GlyphRecord &glyph(int row, uint32_t cp) {
     return lbl_glyph_records[row * lbl_font_slot_count + font_slot(cp)];
-}
-
-// Pen movement of one character on a line (line breaks move nothing).
-inline int32_t char_advance(int row, const Decoded &d) {
-    return is_line_break(d) ? 0 : glyph(row, drawn_code_point(d)).advance;
 }
 
 // Glyph rows pre-shifted for the eight bit offsets a glyph can start at in
@@ -222,6 +220,110 @@ int font_size_row(int32_t px) {
     return nearest_size_row(px);
 }
 
+namespace {
+
+// Marks heaped on one character beyond this many start a cluster of their
+// own, so that no cluster outgrows a line's 255 bytes.
+constexpr int max_marks = 16;
+
+// Whether the character d at p is drawn from a system font: one the built-in
+// font lacks (and a system font has), or one it has that carries a
+// combining mark, which is placed with it by the shaper.
+bool drawn_from_system(const unsigned char *p, const Decoded &d) {
+    if (!d.ok || d.cp == '\t' || d.cp == '\n' || d.cp == '\r') return false;
+    if (lbl_text_has_glyph(d.cp) || text_space_like(d.cp)) {
+        // Marks begin at U+0300, lead byte 0xCC: nothing below can be one.
+        if (p[d.len] < 0xCC) return false;
+        const Decoded n = decode_utf8(p + d.len);
+        return n.ok && text_is_mark(n.cp) && fallback_font(d.cp) >= 0 && fallback_font(n.cp) >= 0;
+    }
+    if (d.cp < 0x20 || (d.cp >= 0x7F && d.cp < 0xA0)) return false;
+    return fallback_font(d.cp) >= 0;
+}
+
+// One step of a line: a character of the built-in font (its code point as
+// drawn), or a cluster of a run shaped from system fonts (text_cluster_mark
+// plus its index in the run).
+struct Piece {
+    int32_t len;                  // bytes of the text
+    uint32_t cp;
+    int32_t advance;              // dots; 0 for a line break
+    int32_t ink_left, ink_right;  // ink columns from the pen; equal without ink
+    bool line_break;
+};
+
+// Walks a text piece by piece at one size. Measuring, wrapping and drawing
+// all walk the same way, so what is measured is what is drawn.
+class PieceReader {
+public:
+    PieceReader(const char *text, int row) : p_((const unsigned char *)text), row_(row) {}
+
+    bool next(Piece &out) {
+        if (run_ && cluster_ < run_->clusters.size()) return take_cluster(out);
+        if (!*p_) return false;
+        const Decoded d = decode_utf8(p_);
+        if (drawn_from_system(p_, d)) {
+            const unsigned char *q = p_ + d.len;
+            int marks = 0;
+            while (*q) {
+                const Decoded e = decode_utf8(q);
+                if (!drawn_from_system(q, e)) break;
+                marks = e.ok && text_is_mark(e.cp) ? marks + 1 : 0;
+                if (marks > max_marks) break;
+                q += e.len;
+            }
+            run_ = fallback_shape((const char *)p_, (int32_t)(q - p_), lbl_font_sizes[row_].pixels);
+            cluster_ = 0;
+            if (run_ && !run_->clusters.empty()) return take_cluster(out);
+            run_.reset();
+        }
+        out.len = d.len;
+        out.line_break = is_line_break(d);
+        out.cp = drawn_code_point(d);
+        const GlyphRecord &g = glyph(row_, out.cp);
+        out.advance = out.line_break ? 0 : g.advance;
+        const bool ink = !out.line_break && g.width > 0 && g.height > 0;
+        out.ink_left = ink ? g.x_offset : 0;
+        out.ink_right = ink ? g.x_offset + g.width : 0;
+        p_ += d.len;
+        return true;
+    }
+
+    // The run the last cluster came from.
+    const ShapedRun *run() const { return run_.get(); }
+
+private:
+    bool take_cluster(Piece &out) {
+        const ShapedCluster &c = run_->clusters[cluster_];
+        out.len = c.bytes;
+        out.cp = text_cluster_mark | (uint32_t)cluster_;
+        out.advance = c.advance;
+        out.ink_left = c.ink_left;
+        out.ink_right = c.ink_right;
+        out.line_break = false;
+        p_ += c.bytes;
+        cluster_++;
+        return true;
+    }
+
+    const unsigned char *p_;
+    int row_;
+    std::shared_ptr<const ShapedRun> run_;
+    size_t cluster_ = 0;
+};
+
+// The run whose clusters the drawer is handing to a sink.
+thread_local const ShapedRun *drawing_run = nullptr;
+
+}  // namespace
+
+void text_cluster_draw(Canvas *canvas, uint32_t token, int32_t x, int32_t y, bool double_strike, int64_t clip_x0,
+                       int64_t clip_y0, int64_t clip_x1, int64_t clip_y1) {
+    if (!drawing_run || !(token & text_cluster_mark)) return;
+    fallback_draw(canvas, *drawing_run, (int32_t)(token & ~text_cluster_mark), x, y, double_strike, clip_x0, clip_y0,
+                  clip_x1, clip_y1);
+}
+
 int32_t lbl_font_px_snap(float size) {
     // Requests beyond the largest size all snap to it; NaN reads as the minimum.
     float v = size > 1.0f ? size : 1.0f;
@@ -242,20 +344,55 @@ bool lbl_text_has_glyph(uint32_t cp) {
     return (cp >= 0x20 && cp <= 0x7E) || (cp >= 0xA0 && cp <= 0xFF) || font_slot(cp) != font_slot_question;
 }
 
-const char *lbl_text_first_bad(const char *text, int32_t *len) {
+const char *text_first_bad_why(const char *text, int32_t *len, uint32_t *cp, FallbackCover *why,
+                              uint32_t *script) {
     if (len) *len = 0;
+    if (cp) *cp = 0;
+    if (why) *why = FallbackCover::none;
+    if (script) *script = 0;
     if (!text) return nullptr;
     const unsigned char *p = (const unsigned char *)text;
     while (*p) {
         const Decoded d = decode_utf8(p);
-        const bool fine = d.ok && (lbl_text_has_glyph(d.cp) || d.cp == '\t' || d.cp == '\n' || d.cp == '\r');
+        bool fine = d.ok && (lbl_text_has_glyph(d.cp) || d.cp == '\t' || d.cp == '\n' || d.cp == '\r' ||
+                             text_space_like(d.cp));
+        FallbackCover cover = FallbackCover::none;
+        uint32_t tag = 0;
+        if (d.ok && !fine && d.cp >= 0x20 && !(d.cp >= 0x7F && d.cp < 0xA0)) {
+            cover = fallback_cover(d.cp, &tag);
+            fine = cover == FallbackCover::font;
+        }
         if (!fine) {
             if (len) *len = d.len;
+            if (cp) *cp = d.ok ? d.cp : 0;
+            if (why) *why = cover;
+            if (script) *script = tag;
             return (const char *)p;
         }
         p += d.len;
     }
     return nullptr;
+}
+
+const char *lbl_text_first_bad(const char *text, int32_t *len) {
+    return text_first_bad_why(text, len, nullptr, nullptr, nullptr);
+}
+
+bool lbl_text_in_cp1252(const char *text) {
+    static constexpr uint16_t extra[] = {0x0152, 0x0153, 0x0160, 0x0161, 0x0178, 0x017D, 0x017E, 0x0192, 0x02C6,
+                                         0x02DC, 0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E,
+                                         0x2020, 0x2021, 0x2022, 0x2026, 0x2030, 0x2039, 0x203A, 0x20AC, 0x2122};
+    if (!text) return true;
+    const unsigned char *p = (const unsigned char *)text;
+    while (*p) {
+        const Decoded d = decode_utf8(p);
+        if (!d.ok) return false;
+        const bool in = d.cp < 0x80 || (d.cp >= 0xA0 && d.cp <= 0xFF) ||
+                        std::binary_search(std::begin(extra), std::end(extra), d.cp);
+        if (!in) return false;
+        p += d.len;
+    }
+    return true;
 }
 
 int32_t lbl_text_bad_glyphs(const char *text) {
@@ -270,34 +407,26 @@ int32_t lbl_text_bad_glyphs(const char *text) {
 
 int32_t lbl_text_width(const char *text, int32_t px) {
     if (!text) return 0;
-    const int row = font_size_row(px);
+    PieceReader r(text, font_size_row(px));
     int64_t width = 0;
-    const unsigned char *p = (const unsigned char *)text;
-    while (*p) {
-        const Decoded d = decode_utf8(p);
-        width += char_advance(row, d);
-        p += d.len;
-    }
+    Piece pc;
+    while (r.next(pc)) width += pc.advance;
     return width > INT32_MAX ? INT32_MAX : (int32_t)width;
 }
 
 void text_ink_span(const char *text, int32_t px, int32_t *left, int32_t *right) {
     int64_t lo = 0, hi = 0, pen = 0;
     bool any = false;
-    const int row = font_size_row(px);
-    const unsigned char *p = (const unsigned char *)(text ? text : "");
-    while (*p) {
-        const Decoded d = decode_utf8(p);
-        p += d.len;
-        if (is_line_break(d)) continue;
-        const GlyphRecord &g = glyph(row, drawn_code_point(d));
-        if (g.width > 0 && g.height > 0) {
-            const int64_t a = pen + g.x_offset, b = a + g.width;
+    PieceReader r(text ? text : "", font_size_row(px));
+    Piece pc;
+    while (r.next(pc)) {
+        if (pc.ink_right > pc.ink_left) {
+            const int64_t a = pen + pc.ink_left, b = pen + pc.ink_right;
             lo = any ? std::min(lo, a) : a;
             hi = any ? std::max(hi, b) : b;
             any = true;
         }
-        pen += g.advance;
+        pen += pc.advance;
     }
     if (left) *left = (int32_t)std::max<int64_t>(lo, INT32_MIN);
     if (right) *right = (int32_t)std::min<int64_t>(hi, INT32_MAX);
@@ -305,10 +434,14 @@ void text_ink_span(const char *text, int32_t px, int32_t *left, int32_t *right) 
 
 void lbl_text_dots_sink(Canvas *canvas, int32_t px, uint32_t cp, int32_t x, int32_t y, bool double_strike) {
     if (!canvas || !canvas->bitmap.bits) return;
+    Bitmap *bm = &canvas->bitmap;
+    if (cp & text_cluster_mark) {
+        text_cluster_draw(canvas, cp, x, y, double_strike, 0, 0, bm->width, bm->height);
+        return;
+    }
     const int row = font_size_row(px), slot = font_slot(cp);
     const GlyphRecord &g = lbl_glyph_records[row * lbl_font_slot_count + slot];
     if (g.width == 0 || g.height == 0) return;
-    Bitmap *bm = &canvas->bitmap;
     const int64_t gx = (int64_t)x + g.x_offset, gy = (int64_t)y + g.y_offset;
     font_or_glyph(bm, row, slot, gx, gy, 0, 0, bm->width, bm->height);
     if (double_strike) font_or_glyph(bm, row, slot, gx + 1, gy, 0, 0, bm->width, bm->height);
@@ -317,44 +450,46 @@ void lbl_text_dots_sink(Canvas *canvas, int32_t px, uint32_t cp, int32_t x, int3
 void lbl_text_draw_to(GlyphSink sink, Canvas *canvas, int32_t x, int32_t y, int32_t px, const char *text,
                       bool double_strike) {
     if (!sink || !text) return;
-    const int row = font_size_row(px);
+    PieceReader r(text, font_size_row(px));
     int64_t pen = x;
-    const unsigned char *p = (const unsigned char *)text;
-    while (*p) {
-        const Decoded d = decode_utf8(p);
-        p += d.len;
-        if (is_line_break(d)) continue;
+    Piece pc;
+    while (r.next(pc)) {
+        if (pc.line_break) continue;
         // Past the largest pen position nothing can show any more.
         if (pen > INT32_MAX) break;
-        const uint32_t cp = drawn_code_point(d);
-        sink(canvas, px, cp, (int32_t)pen, y, double_strike);
-        pen += glyph(row, cp).advance;
+        if (pc.cp & text_cluster_mark) {
+            const ShapedRun *outer = drawing_run;
+            drawing_run = r.run();
+            sink(canvas, px, pc.cp, (int32_t)pen, y, double_strike);
+            drawing_run = outer;
+        } else {
+            sink(canvas, px, pc.cp, (int32_t)pen, y, double_strike);
+        }
+        pen += pc.advance;
     }
 }
 
 int32_t text_wrap_line(const char *text, int32_t px, int32_t max_width, int32_t *next) {
     if (next) *next = 0;
     if (!text || !*text) return 0;
-    const int row = font_size_row(px);
     const unsigned char *p = (const unsigned char *)text;
-    // Take characters while the line, measured with the next character
-    // added, stays within the width (the first is always taken) and within
-    // 255 bytes. The width adds up character by character because the font
-    // has no kerning.
+    // Take pieces while the line, measured with the next piece added, stays
+    // within the width (the first is always taken) and within 255 bytes.
+    // The width adds up piece by piece: the built-in font has no kerning,
+    // and a shaped run is cut only between its clusters.
+    PieceReader r(text, font_size_row(px));
     int32_t len = 0, last_space = -1;
     int64_t width = 0;
-    const unsigned char *q = p;
-    while (*q) {
-        const Decoded d = decode_utf8(q);
-        if (len + d.len > 255) break;
-        const int64_t wider = width + char_advance(row, d);
+    Piece pc;
+    while (p[len] && r.next(pc)) {
+        if (len + pc.len > 255) break;
+        const int64_t wider = width + pc.advance;
         if (len > 0 && wider > max_width) break;
-        if (*q == ' ' && len > 0) last_space = len;
-        len += d.len;
+        if (p[len] == ' ' && len > 0) last_space = len;
+        len += pc.len;
         width = wider;
-        q += d.len;
     }
-    if (*q && last_space > 0) len = last_space;
+    if (p[len] && last_space > 0) len = last_space;
     int32_t n = len;
     while (p[n] == ' ') n++;
     if (next) *next = n;
@@ -364,19 +499,19 @@ int32_t text_wrap_line(const char *text, int32_t px, int32_t max_width, int32_t 
 int32_t text_fit_prefix(const char *text, int32_t px, int32_t max_width, int32_t max_bytes,
                         bool at_word) {
     if (!text) return 0;
-    const int row = font_size_row(px);
     const unsigned char *p = (const unsigned char *)text;
+    PieceReader r(text, font_size_row(px));
     int32_t len = 0, word_end = 0;
     int64_t width = 0;
     bool in_space = false;
-    while (p[len]) {
-        const Decoded d = decode_utf8(p + len);
-        const int64_t wider = width + char_advance(row, d);
-        if (wider > max_width || len + d.len > max_bytes) break;
+    Piece pc;
+    while (p[len] && r.next(pc)) {
+        const int64_t wider = width + pc.advance;
+        if (wider > max_width || len + pc.len > max_bytes) break;
         const bool space = p[len] == ' ';
         if (space && !in_space) word_end = len;
         in_space = space;
-        len += d.len;
+        len += pc.len;
         width = wider;
     }
     if ((!p[len] || p[len] == ' ') && !in_space) word_end = len;

@@ -50,15 +50,24 @@ int32_t lbl_text_ascent(int32_t px);
 int32_t lbl_text_descent(int32_t px);
 // Line height: ascent - descent.
 int32_t lbl_text_height(int32_t px);
-// True for the 197 supported code points.
+// True for the 197 code points of the built-in font. The others print
+// from the system's fonts when one has them (see lbl_text_first_bad).
 bool lbl_text_has_glyph(uint32_t cp);
-// First character that can't be printed (tab, line feed and carriage
-// return can), with its byte length; null when all can.
+// First character that can't be printed, with its byte length; null when
+// all can. Tab, line feed, carriage return and spaces of every kind can;
+// so can every character of the built-in font, and every other one a
+// system font has, except the scripts written from right to left (Hebrew,
+// Arabic, ...), which are not laid out.
 const char *lbl_text_first_bad(const char *text, int32_t *len);
+// True when every character of the text is one of Windows-1252 (ASCII,
+// Latin-1 and the 27 further characters such as the euro sign and curly
+// quotes): what a printer's resident font can be relied on to draw.
+bool lbl_text_in_cp1252(const char *text);
 // Number of characters that can't be printed.
 int32_t lbl_text_bad_glyphs(const char *text);
 // Sum of the advances at the nearest size; line breaks add nothing,
-// anything unprintable measures as the question mark.
+// anything unprintable measures as the question mark. Characters from a
+// system font measure as their shaped clusters are drawn.
 int32_t lbl_text_width(const char *text, int32_t px);
 
 // GlyphSink that draws the pre-rendered glyph on the canvas's bitmap.

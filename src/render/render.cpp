@@ -69,6 +69,10 @@ struct ClippedCanvas {
 
 void clipped_glyph(Canvas *canvas, int32_t px, uint32_t cp, int32_t x, int32_t y, bool double_strike) {
     const ClippedCanvas *c = reinterpret_cast<const ClippedCanvas *>(canvas);
+    if (cp & text_cluster_mark) {
+        text_cluster_draw(canvas, cp, x, y, double_strike, c->x0, c->y0, c->x1, c->y1);
+        return;
+    }
     const int row = font_size_row(px), slot = font_slot(cp);
     const GlyphRecord &g = lbl_glyph_records[row * lbl_font_slot_count + slot];
     if (g.width == 0 || g.height == 0) return;
@@ -629,6 +633,20 @@ Status lbl_render_blank(const Template *t, Bitmap *out) {
     return lbl_render_row(t, &empty, 0, out);
 }
 
+Status lbl_render_text(const Template *t, const TemplateObject *o, const char *value, Bitmap *out) {
+    if (!t || !o || !value || !out || o->kind != kind_text) return st_invalid;
+    const int32_t w = dots(t->width_mm, t->dpi), h = dots(t->height_mm, t->dpi);
+    Canvas label;
+    Status st = canvas_create(&label, w, h, 0.0f);
+    if (st == st_ok) st = draw_text(&label, t, o, value, w, lbl_rotation_normal(o->rotation));
+    if (st != st_ok) {
+        canvas_release(&label);
+        return st;
+    }
+    *out = label.bitmap;
+    return st_ok;
+}
+
 Status lbl_render_preview(const Template *t, const Table *table, int32_t row, int32_t pixel_width,
                           PreviewImage *out) {
     if (!t || !out || pixel_width <= 0) return st_invalid;
@@ -696,6 +714,12 @@ bool explain_matrix(const Template *t, const TemplateObject *o, const char *valu
     return true;
 }
 
+// An ISO 15924 script code as the shaper gives it.
+constexpr uint32_t four_cc(const char (&s)[5]) {
+    return static_cast<uint32_t>(s[0]) << 24 | static_cast<uint32_t>(s[1]) << 16 | static_cast<uint32_t>(s[2]) << 8 |
+           static_cast<uint32_t>(s[3]);
+}
+
 // Writes the better explanation of one object into buf; false when it has
 // none for this status.
 bool explain_object(const Template *t, const TemplateObject *o, const char *value, Status status,
@@ -712,9 +736,23 @@ bool explain_object(const Template *t, const TemplateObject *o, const char *valu
         }
         if (status != st_glyph) return false;
         int32_t len = 0;
-        const char *bad = lbl_text_first_bad(value, &len);
+        uint32_t cp = 0, script = 0;
+        FallbackCover why = FallbackCover::none;
+        const char *bad = text_first_bad_why(value, &len, &cp, &why, &script);
         if (!bad) return false;
-        std::snprintf(buf, size, lbl_text(msg_latin_only), static_cast<int>(len), bad);
+        if (cp == 0) {
+            std::snprintf(buf, size, lbl_text(msg_text_malformed), static_cast<unsigned>(static_cast<unsigned char>(*bad)));
+        } else if (why != FallbackCover::right_to_left) {
+            std::snprintf(buf, size, lbl_text(msg_text_no_font), static_cast<int>(len), bad, static_cast<unsigned>(cp));
+        } else if (script == four_cc("Hebr")) {
+            std::snprintf(buf, size, lbl_text(msg_text_rtl_hebrew), static_cast<int>(len), bad);
+        } else if (script == four_cc("Arab")) {
+            std::snprintf(buf, size, lbl_text(msg_text_rtl_arabic), static_cast<int>(len), bad);
+        } else {
+            const char tag[5] = {static_cast<char>(script >> 24), static_cast<char>(script >> 16),
+                                 static_cast<char>(script >> 8), static_cast<char>(script), '\0'};
+            std::snprintf(buf, size, lbl_text(msg_text_rtl_other), tag, static_cast<int>(len), bad);
+        }
         return true;
     }
     if (o->kind != kind_barcode) return false;

@@ -97,6 +97,12 @@ Status lbl_render_row(const Template *t, const Table *table, int32_t row, Bitmap
 // column-bound object reads "".
 Status lbl_render_blank(const Template *t, Bitmap *out);
 
+// Draws one text object with the given value, alone, into a new bitmap of
+// the label's size in dots, exactly as lbl_render_row draws it. st_invalid
+// for null arguments or an object that is not a text; the text's own
+// failures (st_glyph, st_range) as lbl_render_row gives them.
+Status lbl_render_text(const Template *t, const TemplateObject *o, const char *value, Bitmap *out);
+
 // Renders the row anti-aliased (TrueType text) into a grey image
 // `pixel_width` pixels wide. st_invalid for a width <= 0, a null template or
 // out record, or a label 0 dots wide; the out record is cleared first.

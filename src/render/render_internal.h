@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "render/bitmap.h"
 #include "render/font.h"
@@ -80,3 +82,63 @@ struct Template;
 // values (an EAN-13, a four-digit price, a short name) inside the label and
 // clear of the others, at the sizes the layout gave them.
 bool template_layout_fits(const Template *t);
+
+// Text the built-in font lacks, drawn from the system's fonts: one font per
+// character (fontconfig, a fixed order of families), runs shaped by
+// HarfBuzz, glyphs rasterised by FreeType at the built-in font's em size.
+
+// Spaces of every kind (thin, narrow no-break, em, ideographic, ...) print
+// as the built-in space.
+bool text_space_like(uint32_t cp);
+// Combining marks, joiners and variation selectors: they belong to the
+// character before them.
+bool text_is_mark(uint32_t cp);
+// Index of the system font that draws cp; -1 when none has it.
+int fallback_font(uint32_t cp);
+
+enum class FallbackCover { font, none, right_to_left };
+// Whether a character the built-in font lacks prints from a system font;
+// right_to_left (with the script's ISO 15924 tag, such as 'Hebr', in
+// *script) for the scripts written from right to left, which are refused.
+FallbackCover fallback_cover(uint32_t cp, uint32_t *script);
+
+struct ShapedGlyph {
+    int32_t font;    // system font index
+    uint32_t glyph;  // glyph id in that font
+    int32_t x, y;    // dots from the cluster's pen position and baseline (y down)
+};
+// A grapheme cluster: the bytes it stands for, the dots the pen moves, the
+// columns its ink covers relative to the pen (equal when it has none) and
+// its glyphs.
+struct ShapedCluster {
+    int32_t bytes;
+    int32_t advance;
+    int32_t ink_left, ink_right;
+    int32_t first, count;
+};
+struct ShapedRun {
+    int32_t px;
+    std::vector<ShapedCluster> clusters;
+    std::vector<ShapedGlyph> glyphs;
+};
+// Shapes a run of characters (valid UTF-8 that all have a system font) at
+// the pixel size px; null when it can't be. Runs are kept for reuse.
+std::shared_ptr<const ShapedRun> fallback_shape(const char *text, int32_t length, int32_t px);
+// Draws cluster `cluster` of the run with its pen at x and baseline at y:
+// the one-bit glyphs on a one-bit canvas (clipped to the rectangle), the
+// anti-aliased outlines at the canvas's scale on a coverage canvas; twice,
+// one dot apart, when double_strike.
+void fallback_draw(Canvas *canvas, const ShapedRun &run, int32_t cluster, int32_t x, int32_t y, bool double_strike,
+                   int64_t clip_x0, int64_t clip_y0, int64_t clip_x1, int64_t clip_y1);
+
+// What the text drawer hands a GlyphSink for a cluster drawn from a system
+// font: text_cluster_mark plus the cluster's index in the run being drawn.
+// Sinks pass such values to text_cluster_draw.
+constexpr uint32_t text_cluster_mark = 0x80000000u;
+void text_cluster_draw(Canvas *canvas, uint32_t token, int32_t x, int32_t y, bool double_strike, int64_t clip_x0,
+                       int64_t clip_y0, int64_t clip_x1, int64_t clip_y1);
+// lbl_text_first_bad with the character's code point (0 for malformed
+// bytes) and why it can't print: no font has it (none), or its script is
+// written from right to left (right_to_left, the script's tag in *script).
+const char *text_first_bad_why(const char *text, int32_t *len, uint32_t *cp, FallbackCover *why,
+                              uint32_t *script);

@@ -80,6 +80,10 @@ void canvas_draw_glyph(Canvas *canvas, int32_t px, uint32_t cp, int32_t x, int32
         lbl_text_dots_sink(canvas, px, cp, x, y, double_strike);
         return;
     }
+    if (cp & text_cluster_mark) {
+        text_cluster_draw(canvas, cp, x, y, double_strike, INT64_MIN, INT64_MIN, INT64_MAX, INT64_MAX);
+        return;
+    }
     const float s = canvas->scale;
     const float size = (float)px * s, py = (float)y * s;
     lbl_outline_glyph(canvas->coverage, canvas->coverage_width, canvas->coverage_height, cp, size, (float)x * s, py);

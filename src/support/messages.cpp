@@ -293,6 +293,11 @@ const char *const key_table[lbl_message_count] = {
     "row_no_price",
     "row_no_barcode",
     "media_dk_conflict",
+    "text_no_font",
+    "text_rtl_hebrew",
+    "text_rtl_arabic",
+    "text_rtl_other",
+    "text_malformed",
 };
 
 const char *const lang_codes[3] = {"en", "de", "fr"};

@@ -1,6 +1,6 @@
 // Message table, status codes and the current language.
 //
-// Every sentence shown to a person comes from one constant table of 286
+// Every sentence shown to a person comes from one constant table of 291
 // keys with an English, German and French text each. Texts that take values
 // are printf formats with the same conversions in every language.
 #pragma once
@@ -315,20 +315,25 @@ enum MessageId : uint32_t {
     msg_row_no_price = 283,
     msg_row_no_barcode = 284,
     msg_media_dk_conflict = 285,
+    msg_text_no_font = 286,
+    msg_text_rtl_hebrew = 287,
+    msg_text_rtl_arabic = 288,
+    msg_text_rtl_other = 289,
+    msg_text_malformed = 290,
 };
 
-constexpr uint32_t lbl_message_count = 286;
+constexpr uint32_t lbl_message_count = 291;
 
-// The table itself, language-major: entry language * 286 + id.
+// The table itself, language-major: entry language * 291 + id.
 extern const char *const lbl_message_texts[3 * lbl_message_count];
 
-// Text of id in the current language; "" for an id above 285.
+// Text of id in the current language; "" for an id above 290.
 const char *lbl_text(uint32_t id);
 // Text in the given language; a language of 3 or more reads English.
 const char *lbl_text_in(uint32_t language, uint32_t id);
 // Text of a status; codes of 8 and above give the st_unknown text.
 const char *lbl_status_str(uint32_t status);
-// Key string of an id; "" above 285.
+// Key string of an id; "" above 290.
 const char *lbl_str_key(uint32_t id);
 
 const char *lbl_lang_code(uint32_t language);
