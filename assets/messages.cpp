@@ -505,6 +505,26 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "The %s layout needs room for a code at least %s mm square; on this %s × %s mm label it has %s mm: choose a larger label (--size).",
     /* 249 layout_texts_too_big */
     "The %s layout does not fit its texts on this %s × %s mm label: choose a larger label (--size).",
+    /* 250 note_header_row */
+    "header read from sheet row %d; the rows above look like a title",
+    /* 251 note_hidden_rows_one */
+    "%d row is hidden in the workbook; it prints too (--skip-hidden-rows leaves it out)",
+    /* 252 note_hidden_rows */
+    "%d rows are hidden in the workbook; they print too (--skip-hidden-rows leaves them out)",
+    /* 253 note_hidden_skipped_one */
+    "%d hidden row left out (--skip-hidden-rows)",
+    /* 254 note_hidden_skipped */
+    "%d hidden rows left out (--skip-hidden-rows)",
+    /* 255 app_hidden_rows_one */
+    "%d row is hidden in the workbook; it prints too",
+    /* 256 app_hidden_rows */
+    "%d rows are hidden in the workbook; they print too",
+    /* 257 note_sheet_hidden */
+    "read sheet \"%s\" (%d of %d) (hidden)",
+    /* 258 column_guess */
+    "(guess; %s picks another)",
+    /* 259 app_sheet_read */
+    "read sheet \"%s\" (%d of %d)",
     // German
     /*   0 open_file */
     "Tabelle öffnen …",
@@ -1006,6 +1026,26 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "Das Layout %s braucht Platz für einen Code von mindestens %s mm im Quadrat; auf diesem Etikett von %s × %s mm hat es %s mm: Wählen Sie ein größeres Etikett (--size).",
     /* 249 layout_texts_too_big */
     "Das Layout %s bringt seine Texte auf diesem Etikett von %s × %s mm nicht unter: Wählen Sie ein größeres Etikett (--size).",
+    /* 250 note_header_row */
+    "Spaltennamen aus Tabellenzeile %d gelesen; die Zeilen darüber sehen nach einem Titel aus",
+    /* 251 note_hidden_rows_one */
+    "%d Zeile ist in der Arbeitsmappe ausgeblendet; sie wird mitgedruckt (--skip-hidden-rows lässt sie weg)",
+    /* 252 note_hidden_rows */
+    "%d Zeilen sind in der Arbeitsmappe ausgeblendet; sie werden mitgedruckt (--skip-hidden-rows lässt sie weg)",
+    /* 253 note_hidden_skipped_one */
+    "%d ausgeblendete Zeile weggelassen (--skip-hidden-rows)",
+    /* 254 note_hidden_skipped */
+    "%d ausgeblendete Zeilen weggelassen (--skip-hidden-rows)",
+    /* 255 app_hidden_rows_one */
+    "%d Zeile ist in der Arbeitsmappe ausgeblendet; sie wird mitgedruckt",
+    /* 256 app_hidden_rows */
+    "%d Zeilen sind in der Arbeitsmappe ausgeblendet; sie werden mitgedruckt",
+    /* 257 note_sheet_hidden */
+    "Blatt „%s“ gelesen (%d von %d) (ausgeblendet)",
+    /* 258 column_guess */
+    "(geraten; %s wählt eine andere)",
+    /* 259 app_sheet_read */
+    "Blatt „%s“ gelesen (%d von %d)",
     // French
     /*   0 open_file */
     "Ouvrir un tableau…",
@@ -1507,4 +1547,24 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "La mise en page %s a besoin de place pour un code d’au moins %s mm de côté ; sur cette étiquette de %s × %s mm, elle a %s mm : choisissez une étiquette plus grande (--size).",
     /* 249 layout_texts_too_big */
     "La mise en page %s ne loge pas ses textes sur cette étiquette de %s × %s mm : choisissez une étiquette plus grande (--size).",
+    /* 250 note_header_row */
+    "en-têtes lus à la ligne %d de la feuille ; les lignes au-dessus ressemblent à un titre",
+    /* 251 note_hidden_rows_one */
+    "%d ligne est masquée dans le classeur ; elle est imprimée aussi (--skip-hidden-rows la laisse de côté)",
+    /* 252 note_hidden_rows */
+    "%d lignes sont masquées dans le classeur ; elles sont imprimées aussi (--skip-hidden-rows les laisse de côté)",
+    /* 253 note_hidden_skipped_one */
+    "%d ligne masquée laissée de côté (--skip-hidden-rows)",
+    /* 254 note_hidden_skipped */
+    "%d lignes masquées laissées de côté (--skip-hidden-rows)",
+    /* 255 app_hidden_rows_one */
+    "%d ligne est masquée dans le classeur ; elle est imprimée aussi",
+    /* 256 app_hidden_rows */
+    "%d lignes sont masquées dans le classeur ; elles sont imprimées aussi",
+    /* 257 note_sheet_hidden */
+    "feuille « %s » lue (%d sur %d) (masquée)",
+    /* 258 column_guess */
+    "(supposition ; %s en choisit une autre)",
+    /* 259 app_sheet_read */
+    "feuille « %s » lue (%d sur %d)",
 };

@@ -141,6 +141,10 @@ const OptionSpec option_table[] = {
              "currency, text and grouping of their format; with\n"
              "--decimal-comma a point groups digits: 1.234,50 \u20ac\n"
              "(text of a .csv file is always printed as written)"},
+    {.name = "--skip-hidden-rows", .kind = opt_flag, .number = &CliOptions::skip_hidden_rows,
+     .section = usage_reading, .rank = 8,
+     .help = "leave out the rows a workbook hides (by hand or by a\n"
+             "filter); without it they print too"},
     // Listed right after --size: equal ranks keep the table's order.
     {.name = "--gap", .kind = opt_decimal, .number = &CliOptions::gap_given, .decimal = &CliOptions::gap_mm,
      .min = 0, .max = 20, .takes = "a gap in millimetres from 0 to 20",

@@ -255,6 +255,12 @@ size_t lbl_table_file_limit() { return static_cast<size_t>(input_file_limit); }
 
 Status lbl_table_load_bytes(Table *table, const char *name, const uint8_t *bytes, size_t length,
                             char *message, size_t message_size) {
+    return lbl_table_load_bytes_ex(table, name, bytes, length, nullptr, nullptr, message, message_size);
+}
+
+Status lbl_table_load_bytes_ex(Table *table, const char *name, const uint8_t *bytes, size_t length,
+                               const ReadOptions *options, SheetInfo *info, char *message, size_t message_size) {
+    if (info) std::memset(info, 0, sizeof *info);
     MessageSink sink;
     message_sink_init(&sink, message, message_size);
     if (!table || !name || (!bytes && length > 0)) return st_invalid;
@@ -273,7 +279,7 @@ Status lbl_table_load_bytes(Table *table, const char *name, const uint8_t *bytes
     const bool zip = length >= 4 && bytes[0] == 'P' && bytes[1] == 'K' && (bytes[2] == 0x03 || bytes[2] == 0x05);
     const bool ole2 = length >= 8 && std::memcmp(bytes, ole2_signature, 8) == 0;
     if (zip || ole2) {
-        const Status st = lbl_table_load_xlsx_bytes(table, bytes, length, sink.buffer, sink.size);
+        const Status st = lbl_table_load_xlsx_bytes_ex(table, bytes, length, options, info, sink.buffer, sink.size);
         if (st == st_ok) lbl_table_shopify_rows(table);
         return st;
     }

@@ -31,6 +31,11 @@ Status lbl_table_load_file_ex(Table *table, const char *path, const ReadOptions 
 Status lbl_table_load_bytes(Table *table, const char *name, const uint8_t *bytes, size_t length,
                             char *message, size_t message_size);
 
+// lbl_table_load_bytes with read options (null for the defaults) and, for a
+// workbook, which sheet was read (info optional), as lbl_table_load_file_ex.
+Status lbl_table_load_bytes_ex(Table *table, const char *name, const uint8_t *bytes, size_t length,
+                               const ReadOptions *options, SheetInfo *info, char *message, size_t message_size);
+
 // The most bytes a file (or an upload) may have: 64 MiB.
 size_t lbl_table_file_limit();
 

@@ -257,6 +257,16 @@ const char *const key_table[lbl_message_count] = {
     "bc_2d_too_big",
     "layout_too_small",
     "layout_texts_too_big",
+    "note_header_row",
+    "note_hidden_rows_one",
+    "note_hidden_rows",
+    "note_hidden_skipped_one",
+    "note_hidden_skipped",
+    "app_hidden_rows_one",
+    "app_hidden_rows",
+    "note_sheet_hidden",
+    "column_guess",
+    "app_sheet_read",
 };
 
 const char *const lang_codes[3] = {"en", "de", "fr"};

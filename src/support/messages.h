@@ -1,6 +1,6 @@
 // Message table, status codes and the current language.
 //
-// Every sentence shown to a person comes from one constant table of 250
+// Every sentence shown to a person comes from one constant table of 260
 // keys with an English, German and French text each. Texts that take values
 // are printf formats with the same conversions in every language.
 #pragma once
@@ -279,20 +279,30 @@ enum MessageId : uint32_t {
     msg_bc_2d_too_big = 247,
     msg_layout_too_small = 248,
     msg_layout_texts_too_big = 249,
+    msg_note_header_row = 250,
+    msg_note_hidden_rows_one = 251,
+    msg_note_hidden_rows = 252,
+    msg_note_hidden_skipped_one = 253,
+    msg_note_hidden_skipped = 254,
+    msg_app_hidden_rows_one = 255,
+    msg_app_hidden_rows = 256,
+    msg_note_sheet_hidden = 257,
+    msg_column_guess = 258,
+    msg_app_sheet_read = 259,
 };
 
-constexpr uint32_t lbl_message_count = 250;
+constexpr uint32_t lbl_message_count = 260;
 
-// The table itself, language-major: entry language * 250 + id.
+// The table itself, language-major: entry language * 260 + id.
 extern const char *const lbl_message_texts[3 * lbl_message_count];
 
-// Text of id in the current language; "" for an id above 249.
+// Text of id in the current language; "" for an id above 259.
 const char *lbl_text(uint32_t id);
 // Text in the given language; a language of 3 or more reads English.
 const char *lbl_text_in(uint32_t language, uint32_t id);
 // Text of a status; codes of 8 and above give the st_unknown text.
 const char *lbl_status_str(uint32_t status);
-// Key string of an id; "" above 249.
+// Key string of an id; "" above 259.
 const char *lbl_str_key(uint32_t id);
 
 const char *lbl_lang_code(uint32_t language);
