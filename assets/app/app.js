@@ -94,6 +94,8 @@ function render(old) {
   const open = s.source !== 'none';
   $('badge').hidden = s.source !== 'sample';
   $('file-name').textContent = s.file;
+  $('file-notes').textContent = (s.notes || []).join(' · ');
+  $('file-notes').hidden = !(s.notes || []).length;
   $('reload').disabled = s.source !== 'file' || !(lastFile || lastHandle);
   $('close-file').disabled = !open;
   $('one').hidden = s.source !== 'one';

@@ -332,12 +332,28 @@ void Session::remember(const char *key, const std::string &value) {
         std::fprintf(stderr, "tagmint: %s\n", lbl_text(msg_cannot_save_setting));
 }
 
+// How a row of names suits the layout (ReadOptions::header_fit); user is
+// the layout id. A file opens with every column found by its header.
+static int header_fit(const Table *header, void *user) {
+    return lbl_layout_header_fit(static_cast<const std::string *>(user)->c_str(), header, nullptr);
+}
+
 bool Session::open_bytes(const std::string &name, const std::string &bytes, std::string *why) {
     auto doc = std::make_shared<Document>();
     char msg[1024];
-    const Status st = lbl_table_load_bytes(&doc->table, name.c_str(),
-                                           reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(),
-                                           msg, sizeof msg);
+    std::string layout;
+    ReadOptions read{};
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        layout = choices_.layout;
+        read.skip_hidden_rows = choices_.skip_hidden_rows;
+    }
+    read.header_fit = header_fit;
+    read.header_fit_user = &layout;
+    SheetInfo info;
+    const Status st = lbl_table_load_bytes_ex(&doc->table, name.c_str(),
+                                              reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(),
+                                              &read, &info, msg, sizeof msg);
     if (st != st_ok) {
         char line[1200];
         std::snprintf(line, sizeof line, lbl_text(msg_cannot_read_file), msg[0] ? msg : lbl_status_str(st));
@@ -346,6 +362,17 @@ bool Session::open_bytes(const std::string &name, const std::string &bytes, std:
     }
     doc->name = name;
     doc->source = Source::file;
+    char note[400];
+    if (info.sheet_found) {
+        std::snprintf(note, sizeof note, lbl_text(msg_app_sheet_read), info.name, info.index + 1, info.count);
+        doc->notes.push_back(note);
+    }
+    if (info.header_found) {
+        std::snprintf(note, sizeof note, lbl_text(msg_note_header_row), info.header_row);
+        doc->notes.push_back(note);
+    }
+    if (info.hidden_rows > 0 && info.hidden_skipped == 0)
+        doc->notes.push_back(count_sentence(info.hidden_rows, msg_app_hidden_rows_one, msg_app_hidden_rows));
     std::lock_guard<std::mutex> lock(mu_);
     show(doc);
     return true;
@@ -566,6 +593,8 @@ std::string Session::state_json() {
 
     std::vector<std::string> headers;
     for (int32_t c = 0; table && c < table->columns; ++c) headers.push_back(json_quote(table->header[c]));
+    std::vector<std::string> notes;
+    for (size_t i = 0; doc_ && i < doc_->notes.size(); ++i) notes.push_back(json_quote(doc_->notes[i]));
     std::vector<std::string> sizes, layouts, printers;
     for (int i = 0; i < lbl_sizes_count(); ++i) {
         const LabelSize *z = lbl_size_at(static_cast<uint32_t>(i));
@@ -628,6 +657,7 @@ std::string Session::state_json() {
         .str("source", source)
         .num("doc", static_cast<long long>(doc_serial_))
         .str("file", doc_ ? doc_->name : "")
+        .raw("notes", json_list(notes))
         .str("back", before_one_ && doc_ && doc_->source == Source::one_label
                          ? (before_one_->source == Source::sample ? lbl_text(msg_back_to_sample) : lbl_text(msg_back_to_file))
                          : "")

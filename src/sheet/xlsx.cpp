@@ -254,7 +254,8 @@ Status lbl_table_load_xlsx_bytes_ex(Table *table, const uint8_t *bytes, size_t l
     if (search) {
         // The first row feeds no column, or the sheet could not be read as
         // it stands (a merged title above the names): look at the top rows,
-        // of this sheet, then of the others unless one was asked for.
+        // of this sheet, then (unless one was asked for) of the sheet the
+        // workbook opens on and of the other visible sheets in order.
         int32_t order[workbook_max_sheets];
         int32_t n = 0;
         order[n++] = first.index;
@@ -269,8 +270,11 @@ Status lbl_table_load_xlsx_bytes_ex(Table *table, const uint8_t *bytes, size_t l
             message_sink_init(&quiet, scratch, sizeof scratch);
             Probe probe{};
             Table none{};
+            SheetInfo probed{};
             int32_t row = -1;
-            if (read_once(&none, bytes, length, options, order[k], 0, &probe, nullptr, &quiet) == st_ok)
+            // Another sheet is looked at only when it is not hidden.
+            if (read_once(&none, bytes, length, options, order[k], 0, &probe, &probed, &quiet) == st_ok &&
+                (k == 0 || !probed.read_hidden))
                 row = pick_header(&probe, options, k > 0);
             probe_free(&probe);
             if (row < 0) continue;
