@@ -25,7 +25,7 @@ struct ReadOptions {
     int32_t header_row;     // row of the column names, from 1; <= 0 = first with a value
     int32_t decimal_comma;  // number cells written with a decimal comma
     int32_t as_shown;       // number cells as their number format shows them
-    int32_t skip_hidden_rows;  // leave out the rows the workbook hides (by hand or by a filter)
+    int32_t skip_hidden_rows = 0;  // leave out the rows the workbook hides (by hand or by a filter)
 
     // How a row of column names suits the job: 0 when it feeds none of the
     // columns the layout reads, 1 when some, 2 when all. With it, and no
@@ -34,8 +34,8 @@ struct ReadOptions {
     // when the sheet (not chosen by name or number) has no such row, the
     // sheet the workbook opens on is read instead, else the first sheet that
     // has one. Null: the first row with a value of the chosen sheet.
-    int (*header_fit)(const Table *header, void *user);
-    void *header_fit_user;
+    int (*header_fit)(const Table *header, void *user) = nullptr;
+    void *header_fit_user = nullptr;
 };
 
 // Which sheet a workbook read took, for telling the user.
