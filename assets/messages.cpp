@@ -509,15 +509,15 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "header read from sheet row %d; the rows above look like a title",
     /* 251 note_hidden_rows_one */
     "%d row is hidden in the workbook; it prints too (--skip-hidden-rows leaves it out)",
-    /* 252 note_hidden_rows */
+    /* 252 note_hidden_rows_many */
     "%d rows are hidden in the workbook; they print too (--skip-hidden-rows leaves them out)",
     /* 253 note_hidden_skipped_one */
     "%d hidden row left out (--skip-hidden-rows)",
-    /* 254 note_hidden_skipped */
+    /* 254 note_hidden_skipped_many */
     "%d hidden rows left out (--skip-hidden-rows)",
     /* 255 app_hidden_rows_one */
     "%d row is hidden in the workbook; it prints too",
-    /* 256 app_hidden_rows */
+    /* 256 app_hidden_rows_many */
     "%d rows are hidden in the workbook; they print too",
     /* 257 note_sheet_hidden */
     "read sheet \"%s\" (%d of %d) (hidden)",
@@ -1030,15 +1030,15 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "Spaltennamen aus Tabellenzeile %d gelesen; die Zeilen darüber sehen nach einem Titel aus",
     /* 251 note_hidden_rows_one */
     "%d Zeile ist in der Arbeitsmappe ausgeblendet; sie wird mitgedruckt (--skip-hidden-rows lässt sie weg)",
-    /* 252 note_hidden_rows */
+    /* 252 note_hidden_rows_many */
     "%d Zeilen sind in der Arbeitsmappe ausgeblendet; sie werden mitgedruckt (--skip-hidden-rows lässt sie weg)",
     /* 253 note_hidden_skipped_one */
     "%d ausgeblendete Zeile weggelassen (--skip-hidden-rows)",
-    /* 254 note_hidden_skipped */
+    /* 254 note_hidden_skipped_many */
     "%d ausgeblendete Zeilen weggelassen (--skip-hidden-rows)",
     /* 255 app_hidden_rows_one */
     "%d Zeile ist in der Arbeitsmappe ausgeblendet; sie wird mitgedruckt",
-    /* 256 app_hidden_rows */
+    /* 256 app_hidden_rows_many */
     "%d Zeilen sind in der Arbeitsmappe ausgeblendet; sie werden mitgedruckt",
     /* 257 note_sheet_hidden */
     "Blatt „%s“ gelesen (%d von %d) (ausgeblendet)",
@@ -1548,23 +1548,23 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     /* 249 layout_texts_too_big */
     "La mise en page %s ne loge pas ses textes sur cette étiquette de %s × %s mm : choisissez une étiquette plus grande (--size).",
     /* 250 note_header_row */
-    "en-têtes lus à la ligne %d de la feuille ; les lignes au-dessus ressemblent à un titre",
+    "en-têtes lus à la ligne %d de la feuille ; les lignes au-dessus ressemblent à un titre",
     /* 251 note_hidden_rows_one */
-    "%d ligne est masquée dans le classeur ; elle est imprimée aussi (--skip-hidden-rows la laisse de côté)",
-    /* 252 note_hidden_rows */
-    "%d lignes sont masquées dans le classeur ; elles sont imprimées aussi (--skip-hidden-rows les laisse de côté)",
+    "%d ligne est masquée dans le classeur ; elle est imprimée aussi (--skip-hidden-rows la laisse de côté)",
+    /* 252 note_hidden_rows_many */
+    "%d lignes sont masquées dans le classeur ; elles sont imprimées aussi (--skip-hidden-rows les laisse de côté)",
     /* 253 note_hidden_skipped_one */
     "%d ligne masquée laissée de côté (--skip-hidden-rows)",
-    /* 254 note_hidden_skipped */
+    /* 254 note_hidden_skipped_many */
     "%d lignes masquées laissées de côté (--skip-hidden-rows)",
     /* 255 app_hidden_rows_one */
-    "%d ligne est masquée dans le classeur ; elle est imprimée aussi",
-    /* 256 app_hidden_rows */
-    "%d lignes sont masquées dans le classeur ; elles sont imprimées aussi",
+    "%d ligne est masquée dans le classeur ; elle est imprimée aussi",
+    /* 256 app_hidden_rows_many */
+    "%d lignes sont masquées dans le classeur ; elles sont imprimées aussi",
     /* 257 note_sheet_hidden */
-    "feuille « %s » lue (%d sur %d) (masquée)",
+    "feuille « %s » lue (%d sur %d) (masquée)",
     /* 258 column_guess */
-    "(supposition ; %s en choisit une autre)",
+    "(supposition ; %s en choisit une autre)",
     /* 259 app_sheet_read */
-    "feuille « %s » lue (%d sur %d)",
+    "feuille « %s » lue (%d sur %d)",
 };

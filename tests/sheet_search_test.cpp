@@ -203,6 +203,17 @@ TEST(SheetChoice, TheSheetTheWorkbookOpensOnElseTheFirstVisibleWithNames) {
     }
 }
 
+TEST(SheetChoice, AChartFirstGivesWayToTheTable) {
+    const std::string path = books + "chart_first.xlsx";
+    RunResult r = tagmint({"check", "--csv", path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "note: read sheet \"Data\" (2 of 2); the workbook opens on \"Chart\"; --sheet picks another\n");
+    // Chosen, the chart is refused as ever.
+    r = tagmint({"check", "--csv", path, "--sheet", "Chart"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tagmint: " + path + ": the first sheet is a chart, not a table\n");
+}
+
 TEST(SheetChoice, AHiddenSheetChosenByNumberIsSaidToBeHidden) {
     const std::string path = books + "hidden_sheet.xlsx";
     const struct {

@@ -372,7 +372,7 @@ bool Session::open_bytes(const std::string &name, const std::string &bytes, std:
         doc->notes.push_back(note);
     }
     if (info.hidden_rows > 0 && info.hidden_skipped == 0)
-        doc->notes.push_back(count_sentence(info.hidden_rows, msg_app_hidden_rows_one, msg_app_hidden_rows));
+        doc->notes.push_back(count_sentence(info.hidden_rows, msg_app_hidden_rows_one, msg_app_hidden_rows_many));
     std::lock_guard<std::mutex> lock(mu_);
     show(doc);
     return true;

@@ -426,8 +426,8 @@ Status load_input(const CliOptions *opts, Table *table) {
     const int32_t hidden = info.hidden_skipped > 0 ? info.hidden_skipped : info.hidden_rows;
     if (hidden > 0) {
         const bool many = lbl_lang_plural(hidden);
-        const MessageId id = info.hidden_skipped > 0 ? (many ? msg_note_hidden_skipped : msg_note_hidden_skipped_one)
-                                                     : (many ? msg_note_hidden_rows : msg_note_hidden_rows_one);
+        const MessageId id = info.hidden_skipped > 0 ? (many ? msg_note_hidden_skipped_many : msg_note_hidden_skipped_one)
+                                                     : (many ? msg_note_hidden_rows_many : msg_note_hidden_rows_one);
         std::fputs("note: ", stderr);
         std::fprintf(stderr, lbl_text(id), hidden);
         std::fputc('\n', stderr);

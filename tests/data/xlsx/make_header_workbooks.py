@@ -81,6 +81,19 @@ for i, r in enumerate(ROWS):
     items.write_row(i + 1, 0, r[:2])
 wb.close()
 
+# openpyxl: the first sheet is a chart of the second, the table.
+from openpyxl.chart import BarChart, Reference
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = "Data"
+ws.append(["Name", "Price"])
+ws.append(["Green tea", 3.49])
+chart = BarChart()
+chart.add_data(Reference(ws, min_col=2, min_row=1, max_row=2), titles_from_data=True)
+wb.create_chartsheet("Chart", 0).add_chart(chart)
+wb.active = 0
+wb.save(path("chart_first.xlsx"))
+
 # openpyxl: a hidden second sheet, chosen by number.
 wb = openpyxl.Workbook()
 ws = wb.active
