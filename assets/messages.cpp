@@ -1,5 +1,5 @@
-// Message texts: all 291 keys in English, then German, then French.
-// The text of (language, id) is entry language * 291 + id. A key keeps the
+// Message texts: all 301 keys in English, then German, then French.
+// The text of (language, id) is entry language * 301 + id. A key keeps the
 // same printf conversions in the same order in every language.
 #include "support/messages.h"
 
@@ -587,6 +587,26 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "text in the right-to-left script %s (\"%.*s\") is not printed: Tagmint does not lay out right-to-left scripts yet",
     /* 290 text_malformed */
     "the text holds bytes that are not UTF-8 (0x%02X)",
+    /* 291 note_header_row */
+    "header read from sheet row %d; the rows above look like a title",
+    /* 292 note_hidden_rows_one */
+    "%d row is hidden in the workbook; it prints too (--skip-hidden-rows leaves it out)",
+    /* 293 note_hidden_rows_many */
+    "%d rows are hidden in the workbook; they print too (--skip-hidden-rows leaves them out)",
+    /* 294 note_hidden_skipped_one */
+    "%d hidden row left out (--skip-hidden-rows)",
+    /* 295 note_hidden_skipped_many */
+    "%d hidden rows left out (--skip-hidden-rows)",
+    /* 296 app_hidden_rows_one */
+    "%d row is hidden in the workbook; it prints too",
+    /* 297 app_hidden_rows_many */
+    "%d rows are hidden in the workbook; they print too",
+    /* 298 note_sheet_hidden */
+    "read sheet \"%s\" (%d of %d) (hidden)",
+    /* 299 column_guess */
+    "(guess; %s picks another)",
+    /* 300 app_sheet_read */
+    "read sheet \"%s\" (%d of %d)",
     // German
     /*   0 open_file */
     "Tabelle öffnen …",
@@ -1170,6 +1190,26 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "Text in der von rechts nach links laufenden Schrift %s („%.*s“) wird nicht gedruckt: Tagmint setzt solche Schriften noch nicht",
     /* 290 text_malformed */
     "der Text enthält Bytes, die kein UTF-8 sind (0x%02X)",
+    /* 291 note_header_row */
+    "Spaltennamen aus Tabellenzeile %d gelesen; die Zeilen darüber sehen nach einem Titel aus",
+    /* 292 note_hidden_rows_one */
+    "%d Zeile ist in der Arbeitsmappe ausgeblendet; sie wird mitgedruckt (--skip-hidden-rows lässt sie weg)",
+    /* 293 note_hidden_rows_many */
+    "%d Zeilen sind in der Arbeitsmappe ausgeblendet; sie werden mitgedruckt (--skip-hidden-rows lässt sie weg)",
+    /* 294 note_hidden_skipped_one */
+    "%d ausgeblendete Zeile weggelassen (--skip-hidden-rows)",
+    /* 295 note_hidden_skipped_many */
+    "%d ausgeblendete Zeilen weggelassen (--skip-hidden-rows)",
+    /* 296 app_hidden_rows_one */
+    "%d Zeile ist in der Arbeitsmappe ausgeblendet; sie wird mitgedruckt",
+    /* 297 app_hidden_rows_many */
+    "%d Zeilen sind in der Arbeitsmappe ausgeblendet; sie werden mitgedruckt",
+    /* 298 note_sheet_hidden */
+    "Blatt „%s“ gelesen (%d von %d) (ausgeblendet)",
+    /* 299 column_guess */
+    "(geraten; %s wählt eine andere)",
+    /* 300 app_sheet_read */
+    "Blatt „%s“ gelesen (%d von %d)",
     // French
     /*   0 open_file */
     "Ouvrir un tableau…",
@@ -1753,4 +1793,24 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "le texte dans l’écriture de droite à gauche %s (« %.*s ») n’est pas imprimé : Tagmint ne compose pas encore ces écritures",
     /* 290 text_malformed */
     "le texte contient des octets qui ne sont pas de l’UTF-8 (0x%02X)",
+    /* 291 note_header_row */
+    "en-têtes lus à la ligne %d de la feuille ; les lignes au-dessus ressemblent à un titre",
+    /* 292 note_hidden_rows_one */
+    "%d ligne est masquée dans le classeur ; elle est imprimée aussi (--skip-hidden-rows la laisse de côté)",
+    /* 293 note_hidden_rows_many */
+    "%d lignes sont masquées dans le classeur ; elles sont imprimées aussi (--skip-hidden-rows les laisse de côté)",
+    /* 294 note_hidden_skipped_one */
+    "%d ligne masquée laissée de côté (--skip-hidden-rows)",
+    /* 295 note_hidden_skipped_many */
+    "%d lignes masquées laissées de côté (--skip-hidden-rows)",
+    /* 296 app_hidden_rows_one */
+    "%d ligne est masquée dans le classeur ; elle est imprimée aussi",
+    /* 297 app_hidden_rows_many */
+    "%d lignes sont masquées dans le classeur ; elles sont imprimées aussi",
+    /* 298 note_sheet_hidden */
+    "feuille « %s » lue (%d sur %d) (masquée)",
+    /* 299 column_guess */
+    "(supposition ; %s en choisit une autre)",
+    /* 300 app_sheet_read */
+    "feuille « %s » lue (%d sur %d)",
 };

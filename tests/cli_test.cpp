@@ -167,7 +167,7 @@ void expect_runs(const Case &c) {
 TEST(Cli, RunsAsAProgram) {
     const std::string u = usage();
     const std::string kVersion = expected_version();
-    ASSERT_EQ(u.size(), 3817u);  // the usage file itself is intact
+    ASSERT_EQ(u.size(), 3964u);  // the usage file itself is intact
     const Case cases[] = {
         {{}, 2, "", u},
         {{"--help"}, 0, u, ""},

@@ -97,6 +97,8 @@ function render(old) {
   $('file-name').title = s.encoding;
   $('read-note').textContent = s.read_note;
   $('read-note').hidden = !s.read_note;
+  $('file-notes').textContent = (s.notes || []).join(' · ');
+  $('file-notes').hidden = !(s.notes || []).length;
   $('reload').disabled = s.source !== 'file' || !(lastFile || lastHandle);
   $('close-file').disabled = !open;
   $('one').hidden = s.source !== 'one';

@@ -201,6 +201,10 @@ const char *const link_synonyms[link_synonyms_count] = {
     "product url", "product link", "site web",
 };
 
+const char *const link_guess_words[link_guess_words_count] = {
+    "page", "web page", "webpage", "produktseite", "page produit",
+};
+
 int lbl_sizes_count() { return static_cast<int>(std::size(size_table)); }
 
 const LabelSize *lbl_size_at(uint32_t index) {

@@ -155,3 +155,7 @@ extern const char *const barcode_synonyms[barcode_synonyms_count];
 // Headers of a column of links or QR contents, for the code of the qr and
 // price-qr layouts.
 extern const char *const link_synonyms[link_synonyms_count];
+// Words that mark a header as one of links only inside a longer header
+// ("Product page"), besides the link synonyms themselves.
+constexpr int link_guess_words_count = 5;
+extern const char *const link_guess_words[link_guess_words_count];

@@ -332,18 +332,32 @@ void Session::remember(const char *key, const std::string &value) {
         std::fprintf(stderr, "tagmint: %s\n", lbl_text(msg_cannot_save_setting));
 }
 
+// How a row of names suits the layout (ReadOptions::header_fit); user is
+// the layout id. A file opens with every column found by its header.
+static int header_fit(const Table *header, void *user) {
+    return lbl_layout_header_fit(static_cast<const std::string *>(user)->c_str(), header, nullptr);
+}
+
 bool Session::open_bytes(const std::string &name, const std::string &bytes, std::string *why,
                          const std::string &encoding) {
     auto doc = std::make_shared<Document>();
     char msg[1024];
+    std::string layout;
     // The same reading as the command line's: the encoding named, else the
-    // one found from the text.
-    ReadOptions options{};
-    options.encoding = encoding.empty() ? nullptr : encoding.c_str();
+    // one found from the text; the names looked for as the layout needs them.
+    ReadOptions read{};
+    read.encoding = encoding.empty() ? nullptr : encoding.c_str();
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        layout = choices_.layout;
+        read.skip_hidden_rows = choices_.skip_hidden_rows;
+    }
+    read.header_fit = header_fit;
+    read.header_fit_user = &layout;
     SheetInfo info{};
     const Status st = lbl_table_load_bytes_ex(&doc->table, name.c_str(),
                                               reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(),
-                                              &options, &info, msg, sizeof msg);
+                                              &read, &info, msg, sizeof msg);
     if (st != st_ok) {
         char line[1200];
         std::snprintf(line, sizeof line, lbl_text(msg_cannot_read_file), msg[0] ? msg : lbl_status_str(st));
@@ -356,6 +370,17 @@ bool Session::open_bytes(const std::string &name, const std::string &bytes, std:
     lbl_text_encoding_describe(&info.text, shown, sizeof shown);
     doc->encoding = shown;
     if (const char *note = lbl_text_encoding_note(&info.text)) doc->read_note = note;
+    char note[400];
+    if (info.sheet_found) {
+        std::snprintf(note, sizeof note, lbl_text(msg_app_sheet_read), info.name, info.index + 1, info.count);
+        doc->notes.push_back(note);
+    }
+    if (info.header_found) {
+        std::snprintf(note, sizeof note, lbl_text(msg_note_header_row), info.header_row);
+        doc->notes.push_back(note);
+    }
+    if (info.hidden_rows > 0 && info.hidden_skipped == 0)
+        doc->notes.push_back(count_sentence(info.hidden_rows, msg_app_hidden_rows_one, msg_app_hidden_rows_many));
     std::lock_guard<std::mutex> lock(mu_);
     show(doc);
     return true;
@@ -579,6 +604,8 @@ std::string Session::state_json() {
 
     std::vector<std::string> headers;
     for (int32_t c = 0; table && c < table->columns; ++c) headers.push_back(json_quote(table->header[c]));
+    std::vector<std::string> notes;
+    for (size_t i = 0; doc_ && i < doc_->notes.size(); ++i) notes.push_back(json_quote(doc_->notes[i]));
     std::vector<std::string> sizes, layouts, printers;
     for (int i = 0; i < lbl_sizes_count(); ++i) {
         const LabelSize *z = lbl_size_at(static_cast<uint32_t>(i));
@@ -646,6 +673,7 @@ std::string Session::state_json() {
         .str("file", doc_ ? doc_->name : "")
         .str("encoding", doc_ ? doc_->encoding : "")
         .str("read_note", doc_ ? doc_->read_note : "")
+        .raw("notes", json_list(notes))
         .str("back", before_one_ && doc_ && doc_->source == Source::one_label
                          ? (before_one_->source == Source::sample ? lbl_text(msg_back_to_sample) : lbl_text(msg_back_to_file))
                          : "")

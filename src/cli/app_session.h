@@ -36,6 +36,7 @@ enum class Source { none, file, sample, one_label };
 struct Document {
     Table table{};
     std::string name;  // shown to the user: the file's name, or empty
+    std::vector<std::string> notes;  // what the read chose for the user: header row, sheet, hidden rows
     Source source = Source::none;
     std::string encoding;   // how delimited text was decoded ("UTF-16 LE (BOM)"), or empty
     std::string read_note;  // the encoding guessed for text that is not UTF-8, or empty
@@ -54,6 +55,7 @@ struct Choices {
     std::string symbology = "auto";  // auto, code128, ean13, upca
     int32_t name = column_auto, price = column_auto, barcode = column_auto;
     int32_t quantity = column_off;
+    bool skip_hidden_rows = false;  // leave out the rows a workbook hides (read when a file opens)
 };
 
 // Everything a render or an encoder needs, built from a Document and the

@@ -151,6 +151,10 @@ const OptionSpec option_table[] = {
              "names it: utf-8, utf-16, windows-1252, gb18030, big5,\n"
              "shift_jis, iso-8859-2, ...; by default found from the\n"
              "text (check shows which)"},
+    {.name = "--skip-hidden-rows", .kind = opt_flag, .number = &CliOptions::skip_hidden_rows,
+     .section = usage_reading, .rank = 9,
+     .help = "leave out the rows a workbook hides (by hand or by a\n"
+             "filter); without it they print too"},
     // Listed right after --size: equal ranks keep the table's order.
     {.name = "--gap", .kind = opt_decimal, .number = &CliOptions::gap_given, .decimal = &CliOptions::gap_mm,
      .min = 0, .max = 20, .takes = "a gap in millimetres from 0 to 20",

@@ -39,6 +39,7 @@ struct CliOptions {
     int32_t header_row;           // --header-row N (1 = first); <= 0 means not given
     int32_t decimal_comma;        // 1 once --decimal-comma was given
     int32_t as_shown;             // 1 once --as-shown was given
+    int32_t skip_hidden_rows;     // 1 once --skip-hidden-rows was given
     float gap_mm;                 // --gap, 0..20 mm; used when gap_given
     int32_t gap_given;            // 1 once --gap was given
     float length_mm;              // --length of a continuous roll's label, 10..300; 0 means not given

@@ -248,6 +248,13 @@ Status setup(const CliOptions *opts, Template *t, const Table *table, Protocol *
     return st_ok;
 }
 
+// How a row of names suits the job the options ask for (ReadOptions::header_fit).
+int header_fit(const Table *header, void *user) {
+    const CliOptions *opts = static_cast<const CliOptions *>(user);
+    const char *const choices[3] = {opts->name_column, opts->price_column, opts->barcode_column};
+    return lbl_layout_header_fit(opts->layout_id ? opts->layout_id : "price", header, choices);
+}
+
 } // namespace
 
 int setup_label(const CliOptions *opts, Template *t, const Table *table, Protocol *proto) {
@@ -342,6 +349,11 @@ void report_columns(const CliOptions *opts, const Template *t, const Table *tabl
             std::printf(" (fallback: no header reads as %s; %s picks another)\n", o->noun,
                         o->option);
             break;
+        case column_guess:
+            std::fputc(' ', stdout);
+            std::printf(lbl_text(msg_column_guess), o->option);
+            std::fputc('\n', stdout);
+            break;
         case column_letter:
             std::printf(" (column %s, %s)\n", letter, o->option);
             break;
@@ -409,6 +421,11 @@ Status load_input(const CliOptions *opts, Table *table, TextEncoding *read) {
     options.decimal_comma = opts->decimal_comma;
     options.as_shown = opts->as_shown;
     options.encoding = opts->encoding;
+    options.skip_hidden_rows = opts->skip_hidden_rows;
+    // Title rows above the names, and a first sheet that is not the
+    // products: the names are looked for as this layout needs them.
+    options.header_fit = header_fit;
+    options.header_fit_user = const_cast<CliOptions *>(opts);
     SheetInfo info;
     Status loaded = lbl_table_load_file_ex(table, opts->csv_path, &options, &info, msg, sizeof msg);
     if (loaded != st_ok) {
@@ -424,6 +441,26 @@ Status load_input(const CliOptions *opts, Table *table, TextEncoding *read) {
         if (info.active != info.index)
             std::fprintf(stderr, "; the workbook opens on \"%s\"", info.active_name);
         std::fputs("; --sheet picks another\n", stderr);
+    }
+    // A hidden sheet the user chose by its number may not be the one meant.
+    if (opts->sheet && info.by_number && info.read_hidden) {
+        std::fputs("note: ", stderr);
+        std::fprintf(stderr, lbl_text(msg_note_sheet_hidden), info.name, info.index + 1, info.count);
+        std::fputc('\n', stderr);
+    }
+    if (info.header_found) {
+        std::fputs("note: ", stderr);
+        std::fprintf(stderr, lbl_text(msg_note_header_row), info.header_row);
+        std::fputc('\n', stderr);
+    }
+    const int32_t hidden = info.hidden_skipped > 0 ? info.hidden_skipped : info.hidden_rows;
+    if (hidden > 0) {
+        const bool many = lbl_lang_plural(hidden);
+        const MessageId id = info.hidden_skipped > 0 ? (many ? msg_note_hidden_skipped_many : msg_note_hidden_skipped_one)
+                                                     : (many ? msg_note_hidden_rows_many : msg_note_hidden_rows_one);
+        std::fputs("note: ", stderr);
+        std::fprintf(stderr, lbl_text(id), hidden);
+        std::fputc('\n', stderr);
     }
     if (info.text.how == text_read_none && opts->encoding)
         std::fputs("note: --encoding is for delimited text; ignored for a workbook\n", stderr);

@@ -454,14 +454,115 @@ void lbl_column_mapping_symbology(const Table *table, ColumnMapping *map) {
     }
 }
 
+namespace {
+
+bool word_byte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           (static_cast<unsigned char>(c) & 0x80);
+}
+
+// Whether the loose key of a header holds a word key as whole words: at
+// the start or after a byte that ends a word, and up to the end or a byte
+// that ends one.
+bool holds_word(const char *key, const char *word) {
+    size_t n = std::strlen(word);
+    if (n == 0) return false;
+    for (const char *p = std::strstr(key, word); p; p = std::strstr(p + 1, word)) {
+        bool starts = p == key || !word_byte(p[-1]);
+        bool ends = !word_byte(p[n]);
+        if (starts && ends) return true;
+    }
+    return false;
+}
+
+struct WordList {
+    const char *const *words;
+    int count;
+};
+
+// The one header, not among `taken`, that holds a word of the lists as
+// whole words; none when no header or more than one does.
+ColumnMatch guess_column(const Table *table, const WordList *lists, int list_count, const int32_t *taken,
+                         int taken_count) {
+    ColumnMatch none{-1, column_none};
+    if (!table || table->columns <= 0 || !table->header) return none;
+    int32_t found = -1;
+    for (int32_t c = 0; c < table->columns; ++c) {
+        const char *h = table->header[c];
+        if (!h || !h[0]) continue;
+        bool used = false;
+        for (int i = 0; i < taken_count; ++i) used = used || taken[i] == c;
+        if (used) continue;
+        char key[key_size];
+        if (header_loose_key(h, key, sizeof key) == 0) continue;
+        bool holds = false;
+        for (int l = 0; l < list_count && !holds; ++l)
+            for (int i = 0; i < lists[l].count && !holds; ++i) {
+                char word[key_size];
+                if (header_loose_key(lists[l].words[i], word, sizeof word) > 0) holds = holds_word(key, word);
+            }
+        if (!holds) continue;
+        if (found >= 0) return none;
+        found = c;
+    }
+    return found >= 0 ? ColumnMatch{found, column_guess} : none;
+}
+
+} // namespace
+
 void lbl_column_mapping(const Table *table, ColumnMapping *map) {
     if (!map) return;
     map->name = find_column(table, name_synonyms, name_synonyms_count, name_synonyms_fallback);
     map->price = find_column(table, price_synonyms, price_synonyms_count, price_synonyms_count);
     map->barcode =
         find_column(table, barcode_synonyms, barcode_synonyms_count, barcode_synonyms_fallback);
-    lbl_column_mapping_symbology(table, map);
     map->link = find_column(table, link_synonyms, link_synonyms_count, link_synonyms_count);
+    // What no synonym found, guessed from a longer header: links first (a
+    // "Product page" is no name), then prices, barcodes and names.
+    struct {
+        ColumnMatch *match;
+        WordList lists[2];
+        int list_count;
+    } guesses[] = {
+        {&map->link, {{link_synonyms, link_synonyms_count}, {link_guess_words, link_guess_words_count}}, 2},
+        {&map->price, {{price_synonyms, price_synonyms_count}, {}}, 1},
+        {&map->barcode, {{barcode_synonyms, barcode_synonyms_fallback}, {}}, 1},
+        {&map->name, {{name_synonyms, name_synonyms_fallback}, {}}, 1},
+    };
+    for (auto &g : guesses) {
+        if (g.match->column >= 0) continue;
+        const int32_t taken[4] = {map->link.column, map->price.column, map->barcode.column, map->name.column};
+        *g.match = guess_column(table, g.lists, g.list_count, taken, 4);
+    }
+    lbl_column_mapping_symbology(table, map);
+}
+
+int lbl_layout_header_fit(const char *layout_id, const Table *header, const char *const choices[3]) {
+    if (!layout_id || !header) return 0;
+    ColumnMapping map;
+    lbl_column_mapping(header, &map);
+    ColumnMatch ColumnMapping::*const fields[3] = {&ColumnMapping::name, &ColumnMapping::price,
+                                                   &ColumnMapping::barcode};
+    for (int i = 0; choices && i < 3; ++i) {
+        if (!choices[i]) continue;
+        int32_t by_letter = 0;
+        int32_t c = lbl_table_column_named(header, choices[i], &by_letter);
+        // A letter names a column of any row; only a header says this is the row.
+        map.*fields[i] = c >= 0 && !by_letter ? ColumnMatch{c, column_chosen} : ColumnMatch{-1, column_none};
+    }
+    Template t;
+    lbl_template_init(&t, "", 203, 50.8f, 25.4f);
+    if (lbl_template_apply_mapping(&t, layout_id, &map) != st_ok) return 0;
+    int bound = 0, unbound = 0;
+    for (int i = 0; i < t.object_count && i < lbl_template_max_objects; ++i) {
+        if (t.objects[i].column >= 0) ++bound;
+    }
+    char name[48];
+    for (int i = lbl_template_unmapped(&t, 0, name, sizeof name); i >= 0;
+         i = lbl_template_unmapped(&t, i + 1, name, sizeof name))
+        ++unbound;
+    if (bound == 0) return 0;
+    return unbound == 0 ? 2 : 1;
 }
 
 // ---------------------------------------------------------------------------

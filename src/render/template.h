@@ -113,6 +113,7 @@ enum ColumnSource : int32_t {
     column_fallback = 3, // a fallback synonym (a description, a SKU, a code)
     column_chosen = 4,   // named by the user, by header text
     column_letter = 5,   // named by the user, by column letter
+    column_guess = 6,    // the one header holding a synonym as a whole word ("Unit Price (incl. VAT)")
 };
 
 struct ColumnMatch {
@@ -143,12 +144,21 @@ int32_t lbl_column_letter_index(const char *text);
 void lbl_column_letter(int32_t column, char *out, size_t out_size);
 // Finds the three columns by the synonym lists: every synonym through
 // lbl_table_column first, in list order, then every synonym loosely; the
-// fallback synonyms come last in each pass. A null table maps nothing.
+// fallback synonyms come last in each pass. A column none of these finds is
+// guessed from the one header, not feeding another column, that holds a
+// (not fallback) synonym as a whole word; the link column likewise, before
+// the others. A null table maps nothing.
 void lbl_column_mapping(const Table *table, ColumnMapping *map);
 // Sets the symbology of map from the header of its barcode column, and
 // by_value for a header that is one of the barcode synonyms (before the
 // fallbacks) naming no symbology, or that names several.
 void lbl_column_mapping_symbology(const Table *table, ColumnMapping *map);
+// How well a row of column names suits a layout: 0 when it feeds none of
+// the columns the layout reads, 1 when some, 2 when all. choices (optional)
+// holds the user's name, price and barcode column texts (header or letter,
+// as lbl_table_column_named reads them; null entries for none); a choice
+// the row does not hold leaves its column unfed. An unknown layout gives 0.
+int lbl_layout_header_fit(const char *layout_id, const Table *header, const char *const choices[3]);
 // lbl_template_apply with the columns given instead of found: st_ok, or
 // st_invalid for an unknown layout id (the template then has no objects).
 Status lbl_template_apply_mapping(Template *t, const char *layout_id, const ColumnMapping *map);

@@ -371,6 +371,7 @@ Status lbl_table_load_bytes(Table *table, const char *name, const uint8_t *bytes
 
 Status lbl_table_load_bytes_ex(Table *table, const char *name, const uint8_t *bytes, size_t length,
                                const ReadOptions *options, SheetInfo *info, char *message, size_t message_size) {
+    if (info) std::memset(info, 0, sizeof *info);
     MessageSink sink;
     message_sink_init(&sink, message, message_size);
     if (info) std::memset(info, 0, sizeof *info);

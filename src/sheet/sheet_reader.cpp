@@ -30,6 +30,11 @@ void sheet_state_free(SheetState *state) {
     std::free(state->grid);
     table_text_free(&state->text);
     std::free(state->merges);
+    std::free(state->hidden_rows);
+    if (state->probe) {
+        for (size_t i = 0; i < (size_t)state->probe_rows * sheet_max_columns; i++) std::free(state->probe[i]);
+        std::free(state->probe);
+    }
     sheet_state_init(state, state->sink, state->workbook);
 }
 
@@ -656,6 +661,20 @@ static int place_value(SheetState *st, const char *value, size_t n) {
         return -1;
     }
     int32_t row = st->cell_row, column = st->cell_column;
+    if (st->probe_rows > 0) {
+        if (row >= st->probe_rows || column >= sheet_max_columns) return 0;
+        if (!st->probe) {
+            st->probe = static_cast<char **>(
+                std::calloc((size_t)st->probe_rows * sheet_max_columns, sizeof(char *)));
+            if (!st->probe) return fail(st, msg_out_of_memory);
+        }
+        char **slot = &st->probe[(size_t)row * sheet_max_columns + (size_t)column];
+        std::free(*slot);
+        *slot = dup_text(value, n);
+        if (!*slot) return fail(st, msg_out_of_memory);
+        if (column >= st->probe_width) st->probe_width = column + 1;
+        return 0;
+    }
     if (!st->header_found) {
         // Title rows above a chosen header row are passed over.
         if (st->wanted_header_row >= 0 && row < st->wanted_header_row) return 0;
@@ -914,6 +933,20 @@ static int add_merge(SheetState *st, const XmlAttribute *attrs, int count) {
     return 0;
 }
 
+static int note_hidden_row(SheetState *st, int32_t row) {
+    if (st->hidden_count > 0 && st->hidden_rows[st->hidden_count - 1] >= row) return 0;  // rows out of order
+    if (st->hidden_count == (size_t)sheet_max_rows + 1) return 0;
+    if (st->hidden_count == st->hidden_capacity) {
+        size_t capacity = st->hidden_capacity ? st->hidden_capacity * 2 : 64;
+        void *grown = std::realloc(st->hidden_rows, capacity * sizeof(int32_t));
+        if (!grown) return fail(st, msg_out_of_memory);
+        st->hidden_rows = static_cast<int32_t *>(grown);
+        st->hidden_capacity = capacity;
+    }
+    st->hidden_rows[st->hidden_count++] = row;
+    return 0;
+}
+
 static int sheet_start(void *user, const char *name, const XmlAttribute *attrs, int count) {
     SheetState *st = static_cast<SheetState *>(user);
     if (st->inside_c) {
@@ -961,6 +994,13 @@ static int sheet_start(void *user, const char *name, const XmlAttribute *attrs, 
             if (row < 0 || row > 1048575) return fail(st, msg_xlsx_row_number);
             st->current_row = (int32_t)row;
             st->next_column = 0;
+            if (st->probe_rows > 0 && row >= st->probe_rows) {
+                st->probe_stopped = true;
+                return -1;
+            }
+            const char *hidden = xml_attribute(attrs, count, "hidden");
+            if (hidden && (std::strcmp(hidden, "1") == 0 || std::strcmp(hidden, "true") == 0))
+                return note_hidden_row(st, (int32_t)row);
         }
         return 0;
     }
@@ -1006,7 +1046,38 @@ const XmlHandlers sheet_handlers = {sheet_start, sheet_end, sheet_text};
 
 // ---- the table ----
 
+// The hidden rows among the table's data rows: counted when they hold a
+// value, and left out when asked.
+static void apply_hidden_rows(SheetState *st, Table *table) {
+    const size_t columns = (size_t)table->columns;
+    int32_t kept = 0;
+    size_t h = 0;
+    for (int32_t r = 0; r < table->rows; r++) {
+        const int32_t sheet_row = st->header_row + 1 + r;
+        while (h < st->hidden_count && st->hidden_rows[h] < sheet_row) h++;
+        bool hidden = h < st->hidden_count && st->hidden_rows[h] == sheet_row && !lbl_table_row_blank(table, r);
+        if (hidden) {
+            st->hidden_data_rows++;
+            if (st->skip_hidden) {
+                st->hidden_skipped++;
+                for (size_t c = 0; c < columns; c++) table_free_text(table, table->cells[(size_t)r * columns + c]);
+                continue;
+            }
+        }
+        if (kept != r)
+            std::memmove(table->cells + (size_t)kept * columns, table->cells + (size_t)r * columns,
+                         columns * sizeof(char *));
+        kept++;
+    }
+    table->rows = kept;
+    if (kept == 0 && table->cells) {
+        std::free(table->cells);
+        table->cells = nullptr;
+    }
+}
+
 Status finish_sheet(SheetState *st, Table *table) {
+    if (st->probe_rows > 0) return st_ok;
     if (!st->header_found && st->wanted_header_row >= 0) {
         message_sink_set(st->sink, "row %d is empty, so it holds no column names (--header-row)",
                          st->wanted_header_row + 1);
@@ -1061,5 +1132,6 @@ Status finish_sheet(SheetState *st, Table *table) {
     bool header_full = true;
     for (int32_t c = 0; c < table->columns; c++) header_full = header_full && table->header[c];
     if ((!full || !header_full) && table_fill_empty(table) != st_ok) return out_of_memory;
+    if (st->hidden_count > 0) apply_hidden_rows(st, table);
     return st_ok;
 }

@@ -20,6 +20,7 @@ constexpr int64_t sheet_max_cells = 2000000;
 constexpr size_t sheet_max_cell_text = 1048576;  // NUL included
 constexpr uint64_t sheet_max_text = 268435456;   // 256 MiB of values
 constexpr size_t sheet_max_merges = 100000;
+constexpr int32_t sheet_probe_rows = 20;  // rows a header is looked for in
 
 struct MergedRange {
     int32_t first_row, first_column, last_row, last_column;  // 0-based
@@ -69,6 +70,22 @@ struct SheetState {
     int32_t wanted_header_row;  // 0-based row of the header; -1: the first row with a value
     bool decimal_comma;         // number cells with a decimal comma
     bool as_shown;              // number cells as their format shows them
+
+    // Rows the sheet marks hidden (<row hidden="1">: hidden by hand or by a
+    // filter), 0-based and ascending as the rows come.
+    int32_t *hidden_rows;
+    size_t hidden_count, hidden_capacity;
+    bool skip_hidden;        // leave the hidden data rows out of the table
+    int32_t hidden_data_rows;  // set by finish_sheet: hidden data rows that hold a value
+    int32_t hidden_skipped;    // set by finish_sheet: of those, rows left out
+
+    // A look at the top of the sheet instead of a read: the values of the
+    // first probe_rows rows at every column, no header chosen, no merged
+    // cell refused; the read stops after those rows (probe_stopped).
+    int32_t probe_rows;  // 0 for a read; at most sheet_probe_rows
+    bool probe_stopped;
+    int32_t probe_width;  // columns up to the last one holding a value
+    char **probe;         // probe_rows * sheet_max_columns owned strings; null for empty
 };
 
 // Clears the state and ties it to the read's sink and workbook.
@@ -80,7 +97,9 @@ void sheet_state_free(SheetState *state);
 extern const XmlHandlers sheet_handlers;
 
 // Last step of the read: checks the merged ranges and moves the values into
-// the table. st_ok, st_format with a message, or out_of_memory.
+// the table, leaving out the hidden rows when asked. st_ok, st_format with a
+// message, or out_of_memory. A probe (probe_rows > 0) fills no table: its
+// values stay in the state.
 Status finish_sheet(SheetState *state, Table *table);
 
 // Reads a cell reference (1 to 3 letters, 1 to 8 digits, column up to XFD,

@@ -58,7 +58,9 @@ void list_sheets(MessageSink *sink, const WorkbookState *wb) {
 // The sheet the options name: an exact name, a name differing only in ASCII
 // case (sheet names are unique that way), else a number from 1, into
 // *chosen. st_format after a refusal naming the sheets.
-Status choose_sheet(const WorkbookState *wb, const char *wanted, MessageSink *sink, int32_t *chosen) {
+Status choose_sheet(const WorkbookState *wb, const char *wanted, MessageSink *sink, int32_t *chosen,
+                    bool *by_number) {
+    *by_number = false;
     for (uint32_t i = 0; i < wb->sheet_count; i++)
         if (std::strcmp(wb->sheets[i].name, wanted) == 0) return *chosen = (int32_t)i, st_ok;
     for (uint32_t i = 0; i < wb->sheet_count; i++)
@@ -66,7 +68,10 @@ Status choose_sheet(const WorkbookState *wb, const char *wanted, MessageSink *si
     bool digits = false;
     uint32_t n = parse_unsigned(wanted, &digits);
     bool number = digits && wanted[std::strspn(wanted, "0123456789")] == '\0';
-    if (number && n >= 1 && n <= wb->sheet_count) return *chosen = (int32_t)(n - 1), st_ok;
+    if (number && n >= 1 && n <= wb->sheet_count) {
+        *by_number = true;
+        return *chosen = (int32_t)(n - 1), st_ok;
+    }
     if (number)
         message_sink_set(sink, "the workbook has %u sheet%s, so there is no sheet %s: ", wb->sheet_count,
                          wb->sheet_count == 1 ? "" : "s", wanted);
@@ -76,8 +81,10 @@ Status choose_sheet(const WorkbookState *wb, const char *wanted, MessageSink *si
     return st_format;
 }
 
+// Reads one sheet: the one at sheet_index when that is not negative, else
+// the one the options name, else the first.
 Status read_workbook(Table *table, const uint8_t *bytes, size_t length, MessageSink *sink, WorkbookState *wb,
-                     SheetState *sheet, const ReadOptions *options, SheetInfo *info) {
+                     SheetState *sheet, const ReadOptions *options, int32_t sheet_index, SheetInfo *info) {
     ZipArchive zip;
     if (zip_open(&zip, bytes, length, sink) != st_ok) return st_format;
     ZipEntry entry;
@@ -89,11 +96,16 @@ Status read_workbook(Table *table, const uint8_t *bytes, size_t length, MessageS
     }
     if (zip_read_part(&zip, "xl/workbook.xml", &workbook_handlers, wb, sink, true) != st_ok) return st_format;
     int32_t chosen = 0;
-    if (options && options->sheet) {
-        if (choose_sheet(wb, options->sheet, sink, &chosen) != st_ok) return st_format;
+    bool by_number = false;
+    if (sheet_index >= 0 && (uint32_t)sheet_index < wb->sheet_count) {
+        chosen = sheet_index;
+        std::memcpy(wb->first_sheet_id, wb->sheets[chosen].id, sizeof wb->first_sheet_id);
+    } else if (options && options->sheet) {
+        if (choose_sheet(wb, options->sheet, sink, &chosen, &by_number) != st_ok) return st_format;
         std::memcpy(wb->first_sheet_id, wb->sheets[chosen].id, sizeof wb->first_sheet_id);
     }
     if (info && wb->sheet_count > 0) {
+        info->by_number = by_number;
         info->count = (int32_t)wb->sheet_count;
         info->index = chosen;
         info->active = wb->active_tab < (int32_t)wb->sheet_count ? wb->active_tab : 0;
@@ -117,8 +129,97 @@ Status read_workbook(Table *table, const uint8_t *bytes, size_t length, MessageS
     part_name(name, wb->strings_target);
     if (zip_read_part(&zip, name, &shared_string_handlers, wb, sink, false) != st_ok) return st_format;
     part_name(name, wb->sheet_target);
-    if (zip_read_part(&zip, name, &sheet_handlers, sheet, sink, true) != st_ok) return st_format;
-    return finish_sheet(sheet, table);
+    if (zip_read_part(&zip, name, &sheet_handlers, sheet, sink, true) != st_ok && !sheet->probe_stopped)
+        return st_format;
+    Status status = finish_sheet(sheet, table);
+    if (status == st_ok && info && sheet->probe_rows == 0) {
+        info->header_row = sheet->header_row + 1;
+        info->hidden_rows = sheet->hidden_data_rows;
+        info->hidden_skipped = sheet->hidden_skipped;
+    }
+    return status;
+}
+
+// The top rows of a sheet, as a probe read them.
+struct Probe {
+    char **cells;  // sheet_probe_rows * sheet_max_columns; null when nothing was read
+    int32_t width;
+};
+
+void probe_free(Probe *p) {
+    if (p->cells)
+        for (size_t i = 0; i < (size_t)sheet_probe_rows * sheet_max_columns; i++) std::free(p->cells[i]);
+    std::free(p->cells);
+    *p = Probe{};
+}
+
+// One read of the workbook: a table (probe null) or the top rows of a sheet
+// (into *probe). header_row from 1, or 0 for the options' own.
+Status read_once(Table *table, const uint8_t *bytes, size_t length, const ReadOptions *options, int32_t sheet_index,
+                 int32_t header_row, Probe *probe, SheetInfo *info, MessageSink *sink) {
+    WorkbookState *wb = static_cast<WorkbookState *>(std::malloc(sizeof(WorkbookState)));
+    SheetState *sheet = static_cast<SheetState *>(std::malloc(sizeof(SheetState)));
+    if (!wb || !sheet) {
+        std::free(wb);
+        std::free(sheet);
+        return out_of_memory;
+    }
+    workbook_state_init(wb, sink);
+    sheet_state_init(sheet, sink, wb);
+    if (options) {
+        wb->keep_format_codes = options->as_shown != 0;
+        sheet->wanted_header_row = options->header_row > 0 ? options->header_row - 1 : -1;
+        sheet->decimal_comma = options->decimal_comma != 0;
+        sheet->as_shown = options->as_shown != 0;
+        sheet->skip_hidden = options->skip_hidden_rows != 0;
+    }
+    if (header_row > 0) sheet->wanted_header_row = header_row - 1;
+    if (probe) sheet->probe_rows = sheet_probe_rows;
+    Status status = read_workbook(table, bytes, length, sink, wb, sheet, options, sheet_index, info);
+    if (probe && status == st_ok) {
+        probe->cells = sheet->probe;
+        probe->width = sheet->probe_width;
+        sheet->probe = nullptr;
+    }
+    sheet_state_free(sheet);
+    workbook_state_free(wb);
+    std::free(sheet);
+    std::free(wb);
+    if (status != st_ok) lbl_table_free(table);
+    return status;
+}
+
+// header_fit of sheet row `row` (0-based) of a probe: -1 for a row without
+// a value.
+int probe_fit(const Probe *p, int32_t row, const ReadOptions *options) {
+    if (!p->cells) return -1;
+    char *const *cells = p->cells + (size_t)row * sheet_max_columns;
+    int32_t width = 0;
+    for (int32_t c = 0; c < p->width; c++)
+        if (cells[c] && cells[c][0]) width = c + 1;
+    if (width == 0) return -1;
+    Table header{};
+    if (lbl_table_from_cells(&header, width, 0, cells, nullptr) != st_ok) return -1;
+    int fit = options->header_fit(&header, options->header_fit_user);
+    lbl_table_free(&header);
+    return fit;
+}
+
+// The row of names a sheet's top rows offer: the first row with a value
+// when it fits whole (only offered when first_fits), else the first row
+// below it that does when the first feeds no column. Sheet row from 1, 0
+// for the first row with a value, -1 for none.
+int32_t pick_header(const Probe *p, const ReadOptions *options, bool first_fits) {
+    int32_t first = 0;
+    int fit = -1;
+    for (; first < sheet_probe_rows; first++)
+        if ((fit = probe_fit(p, first, options)) >= 0) break;
+    if (fit < 0) return -1;
+    if (fit == 2) return first_fits ? 0 : -1;
+    if (fit != 0) return -1;
+    for (int32_t r = first + 1; r < sheet_probe_rows; r++)
+        if (probe_fit(p, r, options) == 2) return r + 1;
+    return -1;
 }
 
 }  // namespace
@@ -145,26 +246,58 @@ Status lbl_table_load_xlsx_bytes_ex(Table *table, const uint8_t *bytes, size_t l
         return st_format;
     }
     zip_crc32_init();
-    WorkbookState *wb = static_cast<WorkbookState *>(std::malloc(sizeof(WorkbookState)));
-    SheetState *sheet = static_cast<SheetState *>(std::malloc(sizeof(SheetState)));
-    if (!wb || !sheet) {
-        std::free(wb);
-        std::free(sheet);
-        return out_of_memory;
+    SheetInfo first{};
+    Status status = read_once(table, bytes, length, options, -1, 0, nullptr, &first, &sink);
+    const bool search = options && options->header_fit && options->header_row <= 0 && first.count > 0 &&
+                        (status == st_ok || status == st_format) &&
+                        (status != st_ok || options->header_fit(table, options->header_fit_user) == 0);
+    if (search) {
+        // The first row feeds no column, or the sheet could not be read as
+        // it stands (a merged title above the names): look at the top rows,
+        // of this sheet, then (unless one was asked for) of the sheet the
+        // workbook opens on and of the other visible sheets in order.
+        int32_t order[workbook_max_sheets];
+        int32_t n = 0;
+        order[n++] = first.index;
+        if (!options->sheet) {
+            if (first.active != first.index) order[n++] = first.active;
+            for (int32_t i = 0; i < first.count && n < (int32_t)workbook_max_sheets; i++)
+                if (i != first.index && i != first.active) order[n++] = i;
+        }
+        for (int32_t k = 0; k < n; k++) {
+            char scratch[256];
+            MessageSink quiet;
+            message_sink_init(&quiet, scratch, sizeof scratch);
+            Probe probe{};
+            Table none{};
+            SheetInfo probed{};
+            int32_t row = -1;
+            // Another sheet is looked at only when it is not hidden.
+            if (read_once(&none, bytes, length, options, order[k], 0, &probe, &probed, &quiet) == st_ok &&
+                (k == 0 || !probed.read_hidden))
+                row = pick_header(&probe, options, k > 0);
+            probe_free(&probe);
+            if (row < 0) continue;
+            // The choice is read as any sheet and row given by name.
+            Table picked{};
+            char again[1024];
+            MessageSink again_sink;
+            message_sink_init(&again_sink, again, sizeof again);
+            SheetInfo picked_info{};
+            Status st = read_once(&picked, bytes, length, options, order[k], row, nullptr, &picked_info, &again_sink);
+            lbl_table_free(table);
+            *table = picked;
+            status = st;
+            picked_info.by_number = first.by_number;
+            first = picked_info;
+            first.header_found = row > 0;
+            first.sheet_found = k > 0;
+            if (st != st_ok && message && message_size > 0) std::snprintf(message, message_size, "%s", again);
+            else if (message && message_size > 0) message[0] = '\0';
+            break;
+        }
     }
-    workbook_state_init(wb, &sink);
-    sheet_state_init(sheet, &sink, wb);
-    if (options) {
-        wb->keep_format_codes = options->as_shown != 0;
-        sheet->wanted_header_row = options->header_row > 0 ? options->header_row - 1 : -1;
-        sheet->decimal_comma = options->decimal_comma != 0;
-        sheet->as_shown = options->as_shown != 0;
-    }
-    Status status = read_workbook(table, bytes, length, &sink, wb, sheet, options, info);
-    sheet_state_free(sheet);
-    workbook_state_free(wb);
-    std::free(sheet);
-    std::free(wb);
+    if (info) *info = first;
     if (status != st_ok) lbl_table_free(table);
     return status;
 }

@@ -28,6 +28,17 @@ struct ReadOptions {
     int32_t decimal_comma;  // number cells written with a decimal comma
     int32_t as_shown;       // number cells as their number format shows them
     const char *encoding;   // delimited text: an iconv name; null = from the content
+    int32_t skip_hidden_rows = 0;  // leave out the rows the workbook hides (by hand or by a filter)
+
+    // How a row of column names suits the job: 0 when it feeds none of the
+    // columns the layout reads, 1 when some, 2 when all. With it, and no
+    // header row given, a sheet whose first row feeds no column is read from
+    // the first of its top sheet_probe_rows rows that feeds them all; and
+    // when the sheet (not chosen by name or number) has no such row, the
+    // sheet the workbook opens on is read instead, else the first sheet that
+    // has one. Null: the first row with a value of the chosen sheet.
+    int (*header_fit)(const Table *header, void *user) = nullptr;
+    void *header_fit_user = nullptr;
 };
 
 // Which sheet a workbook read took, or how delimited text was decoded, for
@@ -40,6 +51,12 @@ struct SheetInfo {
     char name[128];         // the sheet read
     char active_name[128];  // the sheet the workbook opens on
     TextEncoding text;      // how delimited text was read; how = text_read_none for a workbook
+    int32_t by_number;      // the sheet was chosen by its number
+    int32_t header_row;     // the sheet row read as the header, from 1
+    int32_t header_found;   // the header row was found by header_fit, below a title
+    int32_t sheet_found;    // the sheet was chosen by header_fit, not the first one
+    int32_t hidden_rows;    // data rows with a value the workbook hides
+    int32_t hidden_skipped; // of those, rows left out (skip_hidden_rows)
 };
 
 // lbl_table_load_xlsx_bytes with options (null for the defaults) and the

@@ -298,6 +298,16 @@ const char *const key_table[lbl_message_count] = {
     "text_rtl_arabic",
     "text_rtl_other",
     "text_malformed",
+    "note_header_row",
+    "note_hidden_rows_one",
+    "note_hidden_rows_many",
+    "note_hidden_skipped_one",
+    "note_hidden_skipped_many",
+    "app_hidden_rows_one",
+    "app_hidden_rows_many",
+    "note_sheet_hidden",
+    "column_guess",
+    "app_sheet_read",
 };
 
 const char *const lang_codes[3] = {"en", "de", "fr"};

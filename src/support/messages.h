@@ -1,6 +1,6 @@
 // Message table, status codes and the current language.
 //
-// Every sentence shown to a person comes from one constant table of 291
+// Every sentence shown to a person comes from one constant table of 301
 // keys with an English, German and French text each. Texts that take values
 // are printf formats with the same conversions in every language.
 #pragma once
@@ -320,20 +320,30 @@ enum MessageId : uint32_t {
     msg_text_rtl_arabic = 288,
     msg_text_rtl_other = 289,
     msg_text_malformed = 290,
+    msg_note_header_row = 291,
+    msg_note_hidden_rows_one = 292,
+    msg_note_hidden_rows_many = 293,
+    msg_note_hidden_skipped_one = 294,
+    msg_note_hidden_skipped_many = 295,
+    msg_app_hidden_rows_one = 296,
+    msg_app_hidden_rows_many = 297,
+    msg_note_sheet_hidden = 298,
+    msg_column_guess = 299,
+    msg_app_sheet_read = 300,
 };
 
-constexpr uint32_t lbl_message_count = 291;
+constexpr uint32_t lbl_message_count = 301;
 
-// The table itself, language-major: entry language * 291 + id.
+// The table itself, language-major: entry language * 301 + id.
 extern const char *const lbl_message_texts[3 * lbl_message_count];
 
-// Text of id in the current language; "" for an id above 290.
+// Text of id in the current language; "" for an id above 300.
 const char *lbl_text(uint32_t id);
 // Text in the given language; a language of 3 or more reads English.
 const char *lbl_text_in(uint32_t language, uint32_t id);
 // Text of a status; codes of 8 and above give the st_unknown text.
 const char *lbl_status_str(uint32_t status);
-// Key string of an id; "" above 290.
+// Key string of an id; "" above 300.
 const char *lbl_str_key(uint32_t id);
 
 const char *lbl_lang_code(uint32_t language);
