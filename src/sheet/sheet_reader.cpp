@@ -1064,9 +1064,12 @@ static void apply_hidden_rows(SheetState *st, Table *table) {
                 continue;
             }
         }
-        if (kept != r)
+        if (kept != r) {
             std::memmove(table->cells + (size_t)kept * columns, table->cells + (size_t)r * columns,
                          columns * sizeof(char *));
+            // A kept row is still named by its own sheet row.
+            if (table->source_rows) table->source_rows[kept] = table->source_rows[r];
+        }
         kept++;
     }
     table->rows = kept;
