@@ -27,7 +27,7 @@ struct ReadOptions {
     int32_t header_row;     // row of the column names, from 1; <= 0 = first with a value
     int32_t decimal_comma;  // number cells written with a decimal comma
     int32_t as_shown;       // number cells as their number format shows them
-    const char *encoding;   // delimited text: an iconv name; null = from the content
+    const char *encoding = nullptr;  // delimited text: an iconv name; null = from the content
     int32_t skip_hidden_rows = 0;  // leave out the rows the workbook hides (by hand or by a filter)
 
     // How a row of column names suits the job: 0 when it feeds none of the
