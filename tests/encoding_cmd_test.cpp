@@ -148,7 +148,8 @@ TEST(EncodingCommand, TheEncodingOption) {
 }
 
 // A job that would print no label is refused with why every row was left
-// out, and writes no file; check says the same.
+// out, and writes no file; check says the same. (A --rows range that holds
+// no row at all is refused before anything is read; see cli_test.)
 TEST(EncodingCommand, NothingToPrint) {
     const std::string ten = write_file("ten.csv", [] {
         std::string csv = "Name,Price,Qty\n";
@@ -170,8 +171,6 @@ TEST(EncodingCommand, NothingToPrint) {
         {write_file("one.csv", "Name,Price,Qty\nTea,1.00,0\n"), {"--quantity-column", "Qty"},
          "nothing to print: the only row was skipped (quantity 0)"},
         {ten, {"--quantity-column", "Qty", "--rows", "1:1"}, "nothing to print: the only row was skipped (quantity 0)"},
-        {ten, {"--rows", "20:5"}, "nothing to print: --rows 20:5 holds none of the 10 rows of the file"},
-        {ten, {"--rows", "0:0"}, "nothing to print: --rows 0:0 holds none of the 10 rows of the file"},
     };
     for (const auto &c : cases) {
         for (const char *command : {"job", "print"}) {

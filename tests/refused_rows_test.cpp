@@ -33,13 +33,7 @@ size_t count_of(const std::string &text, const std::string &part) {
     return n;
 }
 
-std::string latin_only(const char *bad, int len) {
-    char buf[320];
-    std::snprintf(buf, sizeof buf, lbl_text(msg_latin_only), len, bad);
-    return buf;
-}
-
-const char *const greek = "\xCE\xA6\xCE\xB1\xCE\xBA\xCE\xAD\xCF\x82";  // "lentils", no Latin letter
+const char *const greek = "\xF0\x9F\xA7\x80";  // a cheese, which no font of the machine draws
 
 // The last line of a text that ends in a line feed.
 std::string last_line(const std::string &text) {
@@ -78,7 +72,7 @@ TEST(RowNaming, EveryCommandNamesTheRowAlike) {
         {book, {"--header-row", "3"}, "row 1 (sheet row 5)", "row 2 (sheet row 6)"},
         {csv, {}, "row 1 (line 4)", "row 2 (line 5)"},
     };
-    const std::string why = latin_only("\xCE\xA6", 2);
+    const std::string why = "no font on this machine has \xF0\x9F\xA7\x80 (U+1F9C0)";
     const std::string out = temp("named.bin");
     for (const auto &c : cases) {
         auto run = [&](std::vector<std::string> args) {
@@ -116,7 +110,7 @@ TEST(SkipRefused, PrintsTheRowsCheckPasses) {
                                                                   "Rice,3.00,many\n"
                                                                   "Oats,4.00,1\n");
     const std::string good = write_file("good.csv", "Name,Price,Qty\nTea,1.00,2\nOats,4.00,1\n");
-    const std::string why = latin_only("\xCE\xA6", 2);
+    const std::string why = "no font on this machine has \xF0\x9F\xA7\x80 (U+1F9C0)";
     for (const char *proto : {"zpl", "tspl", "brother-ql", "dymo-lw"}) {
         std::vector<std::string> common = {"--quantity-column", "Qty", "--proto", proto};
         if (std::string(proto) == "dymo-lw") common.insert(common.end(), {"--dpi", "300", "--size", "1.25x2.25"});

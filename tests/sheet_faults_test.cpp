@@ -180,8 +180,8 @@ TEST(SheetFaults, ValuesHoldingANulByteAreRefused) {
     const std::string csv = fixture("nul_bytes.csv");
     RunResult r = tagmint({"check", "--csv", csv});
     EXPECT_EQ(r.status, 3);
-    EXPECT_TRUE(has(r.out, "  row 1: the Price column holds a NUL byte\n"
-                           "  row 2: the Name column holds a NUL byte\n"
+    EXPECT_TRUE(has(r.out, "  row 1 (line 3): the Price column holds a NUL byte\n"
+                           "  row 2 (line 4): the Name column holds a NUL byte\n"
                            "2 of 3 rows cannot print as laid out\n"))
         << r.out;
 
@@ -189,15 +189,15 @@ TEST(SheetFaults, ValuesHoldingANulByteAreRefused) {
     for (const char *proto : {"zpl", "tspl", "brother-ql"}) {
         r = tagmint({"job", "--csv", csv, "--proto", proto, "--out", out});
         EXPECT_EQ(r.status, 3) << proto;
-        EXPECT_EQ(r.err, std::string("tagmint: ") + proto + ": row 2: the Price column holds a NUL byte\n");
+        EXPECT_EQ(r.err, std::string("tagmint: ") + proto + ": row 1 (line 3): the Price column holds a NUL byte\n");
     }
     r = tagmint({"print", "--csv", csv, "--rows", "2:1", "--dry-run", out});
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err, "tagmint: zpl: row 3: the Name column holds a NUL byte\n");
+    EXPECT_EQ(r.err, "tagmint: zpl: row 2 (line 4): the Name column holds a NUL byte\n");
     for (const char *row : {"1", "2"}) {
         r = tagmint({"preview", "--csv", csv, "--row", row, "--out", temp_path("nul.png")});
         EXPECT_EQ(r.status, 3) << row;
-        EXPECT_TRUE(has(r.err, "tagmint: cannot render this row: the ")) << r.err;
+        EXPECT_TRUE(has(r.err, std::string("tagmint: cannot render row ") + row + " (line ")) << r.err;
         EXPECT_TRUE(has(r.err, " column holds a NUL byte\n")) << r.err;
     }
 

@@ -325,17 +325,10 @@ Status load_standard_input(Table *table, const ReadOptions *options, SheetInfo *
         message_sink_set(sink, "--sheet chooses a sheet of a workbook; this file is delimited text");
         return st_format;
     }
-    size_t offset = 0;
-    if (options && options->header_row > 1) {
-        const long at = delimited_record_offset(bytes, length, options->header_row - 1);
-        if (at < 0) {
-            std::free(bytes);
-            message_sink_set(sink, "the file has no row %d (--header-row)", options->header_row);
-            return st_format;
-        }
-        offset = static_cast<size_t>(at);
-    }
-    st = lbl_table_load_csv_string(table, bytes + offset, length - offset, sink->buffer, sink->size);
+    // Decoded and split as a file of delimited text is: the encoding, the
+    // header row and the lines each row starts on.
+    st = lbl_table_load_csv_string_ex(table, bytes, length, options, info ? &info->text : nullptr, sink->buffer,
+                                      sink->size);
     std::free(bytes);
     if (st != st_ok) return st;
     return keep_rows(table, sink);
