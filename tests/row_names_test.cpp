@@ -135,6 +135,39 @@ TEST(RowNames, WorkbookRowsAreNamedByTheirSheetRow) {
     lbl_table_free(&t);
 }
 
+// Rows a workbook hides and --skip-hidden-rows leaves out take no name:
+// the rows after them keep their own sheet rows, and with no header row
+// given the names are found below a title.
+TEST(RowNames, RowsAfterLeftOutHiddenRowsKeepTheirSheetRow) {
+    const std::string book = scratch_path("row_names_", "hidden.xlsx");
+    const std::string script =
+        "import openpyxl\n"
+        "wb = openpyxl.Workbook()\n"
+        "ws = wb.active\n"
+        "ws['A1'] = 'Spring prices'\n"
+        "for col, v in enumerate(['Name', 'Price'], 1): ws.cell(row=2, column=col, value=v)\n"
+        "for row, name in [(3, 'Tea'), (4, 'Rice'), (5, 'Oats'), (6, 'Mint')]:\n"
+        "    ws.cell(row=row, column=1, value=name)\n"
+        "    ws.cell(row=row, column=2, value=1.5)\n"
+        "ws.row_dimensions[4].hidden = True\n"
+        "wb.save('" + book + "')\n";
+    python_output(script);
+    for (const int skip : {0, 1}) {
+        ReadOptions options{};
+        options.header_row = 2;
+        options.skip_hidden_rows = skip;
+        Table t{};
+        char msg[256] = "";
+        ASSERT_EQ(lbl_table_load_file_ex(&t, book.c_str(), &options, nullptr, msg, sizeof msg), st_ok) << msg;
+        const std::vector<std::string> want =
+            skip ? std::vector<std::string>{"row 0 (sheet row 3)", "row 1 (sheet row 5)", "row 2 (sheet row 6)"}
+                 : std::vector<std::string>{"row 0 (sheet row 3)", "row 1 (sheet row 4)", "row 2 (sheet row 5)",
+                                            "row 3 (sheet row 6)"};
+        EXPECT_EQ(names_of(t), want) << skip;
+        lbl_table_free(&t);
+    }
+}
+
 // A shop export loses its image-only rows; the rows kept keep their lines.
 TEST(RowNames, ReshapedShopRowsKeepTheirSourceLines) {
     const char *csv =
