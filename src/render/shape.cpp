@@ -71,6 +71,23 @@ struct State {
     std::map<std::string, std::shared_ptr<const ShapedRun>> runs;
     std::unordered_map<uint64_t, MonoGlyph> glyphs;
     size_t glyph_bytes = 0;
+
+    // Everything the libraries hold is given back at exit: fontconfig keeps
+    // its font lists behind offsets a leak checker cannot follow, so what is
+    // not released reads as lost.
+    ~State() {
+        runs.clear();
+        for (SystemFont &f : fonts) {
+            if (f.shaper) hb_font_destroy(f.shaper);
+            if (f.face) FT_Done_Face(f.face);
+            f.shaper = nullptr;
+            f.face = nullptr;
+        }
+        if (ft) FT_Done_FreeType(ft);
+        if (set) FcFontSetDestroy(set);
+        if (config) FcConfigDestroy(config);
+        if (listed) FcFini();
+    }
 };
 
 State &state() {
