@@ -518,31 +518,26 @@ Status barcode_encode_cell(Symbology symbology, const char *cell, BarcodePattern
         trimmed[n] = '\0';
         value = trimmed;
     }
-    if (symbology == sym_ean13 && value == trimmed && n == 12 && gs1_check_digit(trimmed) >= 0) {
-        char first[12];
-        std::memcpy(first, trimmed, 11);
-        first[11] = '\0';
-        if (gs1_check_digit(first) == trimmed[11] - '0') {
-            std::memset(out, 0, sizeof *out);
-            char thirteen[14] = "0";
-            std::memcpy(thirteen + 1, trimmed, 13);
-            if (say) snprintf(why, why_size, lbl_text(msg_bc_upc_as_ean), trimmed, thirteen);
-            return st_invalid;
-        }
-    }
-    if (symbology == sym_upca && value == trimmed && n == 11 && gs1_check_digit(trimmed) >= 0) {
-        // A number cell loses its leading 0: "036000291452" is kept as
-        // 36000291452, which as UPC-A would get a check digit of its own.
-        char first[12] = "0";
-        std::memcpy(first + 1, trimmed, 10);
-        first[11] = '\0';
-        if (gs1_check_digit(first) == trimmed[10] - '0') {
-            std::memset(out, 0, sizeof *out);
-            char twelve[13] = "0";
-            std::memcpy(twelve + 1, trimmed, 12);
-            if (say) snprintf(why, why_size, lbl_text(msg_bc_upc_leading_zero), trimmed, twelve);
-            return st_invalid;
-        }
+    // A number cell loses its leading 0: "036000291452" is kept as
+    // 36000291452, which as UPC-A would get a check digit of its own; and a
+    // UPC-A of 12 digits in an EAN-13 column is an EAN-13 that lost its 0.
+    // Either way the digits with a 0 in front are a whole code: say so.
+    const struct {
+        Symbology symbology;
+        size_t digits;
+        MessageId say;
+    } lost_zero[] = {{sym_ean13, 12, msg_bc_upc_as_ean}, {sym_upca, 11, msg_bc_upc_leading_zero}};
+    for (const auto &z : lost_zero) {
+        if (symbology != z.symbology || value != trimmed || n != z.digits || gs1_check_digit(trimmed) < 0) continue;
+        char whole[14] = "0";
+        std::memcpy(whole + 1, trimmed, n + 1);
+        char body[14];
+        std::memcpy(body, whole, n);
+        body[n] = '\0';
+        if (gs1_check_digit(body) != trimmed[n - 1] - '0') continue;
+        std::memset(out, 0, sizeof *out);
+        if (say) snprintf(why, why_size, lbl_text(z.say), trimmed, whole);
+        return st_invalid;
     }
     const Status st = barcode_encode(symbology, value, out);
     if (st != st_ok && say) barcode_message(symbology, value, why, why_size);
