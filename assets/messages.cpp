@@ -1,5 +1,5 @@
-// Message texts: all 301 keys in English, then German, then French.
-// The text of (language, id) is entry language * 301 + id. A key keeps the
+// Message texts: all 300 keys in English, then German, then French.
+// The text of (language, id) is entry language * 300 + id. A key keeps the
 // same printf conversions in the same order in every language.
 #include "support/messages.h"
 
@@ -557,55 +557,53 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "nothing to print: all %d rows were skipped (%s)",
     /* 275 nothing_one_skipped */
     "nothing to print: the only row was skipped (%s)",
-    /* 276 nothing_in_range */
-    "nothing to print: --rows %d:%d holds none of the %d rows of the file",
-    /* 277 skipped_quantity_0 */
+    /* 276 skipped_quantity_0 */
     "quantity 0",
-    /* 278 skipped_blank */
+    /* 277 skipped_blank */
     "blank",
-    /* 279 skipped_quantity_0_blank */
+    /* 278 skipped_quantity_0_blank */
     "quantity 0 or blank",
-    /* 280 bc_upc_leading_zero */
+    /* 279 bc_upc_leading_zero */
     "%s has 11 digits and, with the leading 0 that a spreadsheet drops from a number, is a whole UPC-A code; as 11 digits it would get a check digit of its own and become the code of another product. Write it as the 12 digits %s, with the column formatted as text so that the 0 is kept.",
-    /* 281 bc_check_guess_an */
+    /* 280 bc_check_guess_an */
     "%s looks like an %s whose check digit is wrong: the last digit should be %d; fix it, or give --sym code128 to print it as written.",
-    /* 282 bc_check_guess_a */
+    /* 281 bc_check_guess_a */
     "%s looks like a %s whose check digit is wrong: the last digit should be %d; fix it, or give --sym code128 to print it as written.",
-    /* 283 row_no_price */
+    /* 282 row_no_price */
     "no price",
-    /* 284 row_no_barcode */
+    /* 283 row_no_barcode */
     "no barcode",
-    /* 285 media_dk_conflict */
+    /* 284 media_dk_conflict */
     "--media %s and --size %s disagree: %s is a Brother DK roll, which sets the media itself; leave out --media, or give a --size that is not a DK roll.",
-    /* 286 text_no_font */
+    /* 285 text_no_font */
     "no font on this machine has %.*s (U+%04X)",
-    /* 287 text_rtl_hebrew */
+    /* 286 text_rtl_hebrew */
     "Hebrew text (\"%.*s\") is not printed: Tagmint does not lay out right-to-left scripts yet",
-    /* 288 text_rtl_arabic */
+    /* 287 text_rtl_arabic */
     "Arabic text (\"%.*s\") is not printed: Tagmint does not lay out right-to-left scripts yet",
-    /* 289 text_rtl_other */
+    /* 288 text_rtl_other */
     "text in the right-to-left script %s (\"%.*s\") is not printed: Tagmint does not lay out right-to-left scripts yet",
-    /* 290 text_malformed */
+    /* 289 text_malformed */
     "the text holds bytes that are not UTF-8 (0x%02X)",
-    /* 291 note_header_row */
+    /* 290 note_header_row */
     "header read from sheet row %d; the rows above look like a title",
-    /* 292 note_hidden_rows_one */
+    /* 291 note_hidden_rows_one */
     "%d row is hidden in the workbook; it prints too (--skip-hidden-rows leaves it out)",
-    /* 293 note_hidden_rows_many */
+    /* 292 note_hidden_rows_many */
     "%d rows are hidden in the workbook; they print too (--skip-hidden-rows leaves them out)",
-    /* 294 note_hidden_skipped_one */
+    /* 293 note_hidden_skipped_one */
     "%d hidden row left out (--skip-hidden-rows)",
-    /* 295 note_hidden_skipped_many */
+    /* 294 note_hidden_skipped_many */
     "%d hidden rows left out (--skip-hidden-rows)",
-    /* 296 app_hidden_rows_one */
+    /* 295 app_hidden_rows_one */
     "%d row is hidden in the workbook; it prints too",
-    /* 297 app_hidden_rows_many */
+    /* 296 app_hidden_rows_many */
     "%d rows are hidden in the workbook; they print too",
-    /* 298 note_sheet_hidden */
+    /* 297 note_sheet_hidden */
     "read sheet \"%s\" (%d of %d) (hidden)",
-    /* 299 column_guess */
+    /* 298 column_guess */
     "(guess; %s picks another)",
-    /* 300 app_sheet_read */
+    /* 299 app_sheet_read */
     "read sheet \"%s\" (%d of %d)",
     // German
     /*   0 open_file */
@@ -1160,55 +1158,53 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "nichts zu drucken: alle %d Zeilen wurden übersprungen (%s)",
     /* 275 nothing_one_skipped */
     "nichts zu drucken: die einzige Zeile wurde übersprungen (%s)",
-    /* 276 nothing_in_range */
-    "nichts zu drucken: --rows %d:%d enthält keine der %d Zeilen der Datei",
-    /* 277 skipped_quantity_0 */
+    /* 276 skipped_quantity_0 */
     "Menge 0",
-    /* 278 skipped_blank */
+    /* 277 skipped_blank */
     "leer",
-    /* 279 skipped_quantity_0_blank */
+    /* 278 skipped_quantity_0_blank */
     "Menge 0 oder leer",
-    /* 280 bc_upc_leading_zero */
+    /* 279 bc_upc_leading_zero */
     "%s hat 11 Ziffern und ist mit der führenden 0, die eine Tabellenkalkulation bei Zahlen weglässt, ein vollständiger UPC-A-Code; mit 11 Ziffern bekäme er eine eigene Prüfziffer und würde zum Code eines anderen Produkts. Schreiben Sie ihn mit 12 Ziffern als %s und formatieren Sie die Spalte als Text, damit die 0 erhalten bleibt.",
-    /* 281 bc_check_guess_an */
+    /* 280 bc_check_guess_an */
     "%s sieht aus wie ein %s-Code mit falscher Prüfziffer: Die letzte Ziffer müsste %d sein; korrigieren Sie sie, oder geben Sie --sym code128 an, um den Wert so zu drucken, wie er dasteht.",
-    /* 282 bc_check_guess_a */
+    /* 281 bc_check_guess_a */
     "%s sieht aus wie ein %s-Code mit falscher Prüfziffer: Die letzte Ziffer müsste %d sein; korrigieren Sie sie, oder geben Sie --sym code128 an, um den Wert so zu drucken, wie er dasteht.",
-    /* 283 row_no_price */
+    /* 282 row_no_price */
     "kein Preis",
-    /* 284 row_no_barcode */
+    /* 283 row_no_barcode */
     "kein Strichcode",
-    /* 285 media_dk_conflict */
+    /* 284 media_dk_conflict */
     "--media %s und --size %s widersprechen sich: %s ist eine Brother-DK-Rolle, die das Medium selbst festlegt; lassen Sie --media weg, oder geben Sie eine --size an, die keine DK-Rolle ist.",
-    /* 286 text_no_font */
+    /* 285 text_no_font */
     "keine Schrift auf diesem Rechner hat das Zeichen %.*s (U+%04X)",
-    /* 287 text_rtl_hebrew */
+    /* 286 text_rtl_hebrew */
     "Hebräischer Text („%.*s“) wird nicht gedruckt: Tagmint setzt Schriften, die von rechts nach links laufen, noch nicht",
-    /* 288 text_rtl_arabic */
+    /* 287 text_rtl_arabic */
     "Arabischer Text („%.*s“) wird nicht gedruckt: Tagmint setzt Schriften, die von rechts nach links laufen, noch nicht",
-    /* 289 text_rtl_other */
+    /* 288 text_rtl_other */
     "Text in der von rechts nach links laufenden Schrift %s („%.*s“) wird nicht gedruckt: Tagmint setzt solche Schriften noch nicht",
-    /* 290 text_malformed */
+    /* 289 text_malformed */
     "der Text enthält Bytes, die kein UTF-8 sind (0x%02X)",
-    /* 291 note_header_row */
+    /* 290 note_header_row */
     "Spaltennamen aus Tabellenzeile %d gelesen; die Zeilen darüber sehen nach einem Titel aus",
-    /* 292 note_hidden_rows_one */
+    /* 291 note_hidden_rows_one */
     "%d Zeile ist in der Arbeitsmappe ausgeblendet; sie wird mitgedruckt (--skip-hidden-rows lässt sie weg)",
-    /* 293 note_hidden_rows_many */
+    /* 292 note_hidden_rows_many */
     "%d Zeilen sind in der Arbeitsmappe ausgeblendet; sie werden mitgedruckt (--skip-hidden-rows lässt sie weg)",
-    /* 294 note_hidden_skipped_one */
+    /* 293 note_hidden_skipped_one */
     "%d ausgeblendete Zeile weggelassen (--skip-hidden-rows)",
-    /* 295 note_hidden_skipped_many */
+    /* 294 note_hidden_skipped_many */
     "%d ausgeblendete Zeilen weggelassen (--skip-hidden-rows)",
-    /* 296 app_hidden_rows_one */
+    /* 295 app_hidden_rows_one */
     "%d Zeile ist in der Arbeitsmappe ausgeblendet; sie wird mitgedruckt",
-    /* 297 app_hidden_rows_many */
+    /* 296 app_hidden_rows_many */
     "%d Zeilen sind in der Arbeitsmappe ausgeblendet; sie werden mitgedruckt",
-    /* 298 note_sheet_hidden */
+    /* 297 note_sheet_hidden */
     "Blatt „%s“ gelesen (%d von %d) (ausgeblendet)",
-    /* 299 column_guess */
+    /* 298 column_guess */
     "(geraten; %s wählt eine andere)",
-    /* 300 app_sheet_read */
+    /* 299 app_sheet_read */
     "Blatt „%s“ gelesen (%d von %d)",
     // French
     /*   0 open_file */
@@ -1763,54 +1759,52 @@ const char *const lbl_message_texts[3 * lbl_message_count] = {
     "rien à imprimer : les %d lignes ont toutes été ignorées (%s)",
     /* 275 nothing_one_skipped */
     "rien à imprimer : l’unique ligne a été ignorée (%s)",
-    /* 276 nothing_in_range */
-    "rien à imprimer : --rows %d:%d ne contient aucune des %d lignes du fichier",
-    /* 277 skipped_quantity_0 */
+    /* 276 skipped_quantity_0 */
     "quantité 0",
-    /* 278 skipped_blank */
+    /* 277 skipped_blank */
     "vide",
-    /* 279 skipped_quantity_0_blank */
+    /* 278 skipped_quantity_0_blank */
     "quantité 0 ou vide",
-    /* 280 bc_upc_leading_zero */
+    /* 279 bc_upc_leading_zero */
     "%s a 11 chiffres et, avec le 0 initial qu’un tableur retire des nombres, c’est un code UPC-A complet ; sur 11 chiffres, il recevrait sa propre clé de contrôle et deviendrait le code d’un autre produit. Écrivez-le sur 12 chiffres, %s, dans une colonne au format texte pour que le 0 soit conservé.",
-    /* 281 bc_check_guess_an */
+    /* 280 bc_check_guess_an */
     "%s ressemble à un code %s dont la clé de contrôle est fausse : le dernier chiffre devrait être %d ; corrigez-le, ou donnez --sym code128 pour l’imprimer tel quel.",
-    /* 282 bc_check_guess_a */
+    /* 281 bc_check_guess_a */
     "%s ressemble à un code %s dont la clé de contrôle est fausse : le dernier chiffre devrait être %d ; corrigez-le, ou donnez --sym code128 pour l’imprimer tel quel.",
-    /* 283 row_no_price */
+    /* 282 row_no_price */
     "pas de prix",
-    /* 284 row_no_barcode */
+    /* 283 row_no_barcode */
     "pas de code-barres",
-    /* 285 media_dk_conflict */
+    /* 284 media_dk_conflict */
     "--media %s et --size %s se contredisent : %s est un rouleau Brother DK, qui fixe lui-même le support ; retirez --media, ou donnez une --size qui n’est pas un rouleau DK.",
-    /* 286 text_no_font */
+    /* 285 text_no_font */
     "aucune police de cette machine n’a le caractère %.*s (U+%04X)",
-    /* 287 text_rtl_hebrew */
+    /* 286 text_rtl_hebrew */
     "le texte hébreu (« %.*s ») n’est pas imprimé : Tagmint ne compose pas encore les écritures de droite à gauche",
-    /* 288 text_rtl_arabic */
+    /* 287 text_rtl_arabic */
     "le texte arabe (« %.*s ») n’est pas imprimé : Tagmint ne compose pas encore les écritures de droite à gauche",
-    /* 289 text_rtl_other */
+    /* 288 text_rtl_other */
     "le texte dans l’écriture de droite à gauche %s (« %.*s ») n’est pas imprimé : Tagmint ne compose pas encore ces écritures",
-    /* 290 text_malformed */
+    /* 289 text_malformed */
     "le texte contient des octets qui ne sont pas de l’UTF-8 (0x%02X)",
-    /* 291 note_header_row */
+    /* 290 note_header_row */
     "en-têtes lus à la ligne %d de la feuille ; les lignes au-dessus ressemblent à un titre",
-    /* 292 note_hidden_rows_one */
+    /* 291 note_hidden_rows_one */
     "%d ligne est masquée dans le classeur ; elle est imprimée aussi (--skip-hidden-rows la laisse de côté)",
-    /* 293 note_hidden_rows_many */
+    /* 292 note_hidden_rows_many */
     "%d lignes sont masquées dans le classeur ; elles sont imprimées aussi (--skip-hidden-rows les laisse de côté)",
-    /* 294 note_hidden_skipped_one */
+    /* 293 note_hidden_skipped_one */
     "%d ligne masquée laissée de côté (--skip-hidden-rows)",
-    /* 295 note_hidden_skipped_many */
+    /* 294 note_hidden_skipped_many */
     "%d lignes masquées laissées de côté (--skip-hidden-rows)",
-    /* 296 app_hidden_rows_one */
+    /* 295 app_hidden_rows_one */
     "%d ligne est masquée dans le classeur ; elle est imprimée aussi",
-    /* 297 app_hidden_rows_many */
+    /* 296 app_hidden_rows_many */
     "%d lignes sont masquées dans le classeur ; elles sont imprimées aussi",
-    /* 298 note_sheet_hidden */
+    /* 297 note_sheet_hidden */
     "feuille « %s » lue (%d sur %d) (masquée)",
-    /* 299 column_guess */
+    /* 298 column_guess */
     "(supposition ; %s en choisit une autre)",
-    /* 300 app_sheet_read */
+    /* 299 app_sheet_read */
     "feuille « %s » lue (%d sur %d)",
 };

@@ -212,7 +212,7 @@ bool lbl_job_nothing_to_print(const Table *table, int32_t first, int32_t count, 
     const int32_t rows = end > first ? static_cast<int32_t>(end - first) : 0;
     if (!has_msg) return true;
     if (rows == 0) {
-        std::snprintf(msg, msg_size, lbl_text(msg_nothing_in_range), first, count, table->rows);
+        lbl_job_range_verdict(table, first, count, msg, msg_size);
         return true;
     }
     const int32_t blank = lbl_job_blank_rows(table, first, count);

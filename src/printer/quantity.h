@@ -42,7 +42,8 @@ int32_t lbl_job_blank_rows(const Table *table, int32_t first, int32_t count);
 // their count went through: every row in the range is blank or has quantity
 // 0, or the range holds no row of the table. The sentence goes into msg
 // (optional): "nothing to print: all N rows were skipped (quantity 0 or
-// blank)", or that the range holds none of the table's rows. False when the
+// blank)", or lbl_job_range_verdict's sentence when the range holds none
+// of the table's rows. False when the
 // range prints a label or its count is refused (lbl_job_label_count says
 // why).
 bool lbl_job_nothing_to_print(const Table *table, int32_t first, int32_t count, const JobOptions *opts,

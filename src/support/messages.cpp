@@ -283,7 +283,6 @@ const char *const key_table[lbl_message_count] = {
     "encoding_other",
     "nothing_all_skipped",
     "nothing_one_skipped",
-    "nothing_in_range",
     "skipped_quantity_0",
     "skipped_blank",
     "skipped_quantity_0_blank",

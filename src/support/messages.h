@@ -1,6 +1,6 @@
 // Message table, status codes and the current language.
 //
-// Every sentence shown to a person comes from one constant table of 301
+// Every sentence shown to a person comes from one constant table of 300
 // keys with an English, German and French text each. Texts that take values
 // are printf formats with the same conversions in every language.
 #pragma once
@@ -305,45 +305,44 @@ enum MessageId : uint32_t {
     msg_encoding_other = 273,
     msg_nothing_all_skipped = 274,
     msg_nothing_one_skipped = 275,
-    msg_nothing_in_range = 276,
-    msg_skipped_quantity_0 = 277,
-    msg_skipped_blank = 278,
-    msg_skipped_quantity_0_blank = 279,
-    msg_bc_upc_leading_zero = 280,
-    msg_bc_check_guess_an = 281,
-    msg_bc_check_guess_a = 282,
-    msg_row_no_price = 283,
-    msg_row_no_barcode = 284,
-    msg_media_dk_conflict = 285,
-    msg_text_no_font = 286,
-    msg_text_rtl_hebrew = 287,
-    msg_text_rtl_arabic = 288,
-    msg_text_rtl_other = 289,
-    msg_text_malformed = 290,
-    msg_note_header_row = 291,
-    msg_note_hidden_rows_one = 292,
-    msg_note_hidden_rows_many = 293,
-    msg_note_hidden_skipped_one = 294,
-    msg_note_hidden_skipped_many = 295,
-    msg_app_hidden_rows_one = 296,
-    msg_app_hidden_rows_many = 297,
-    msg_note_sheet_hidden = 298,
-    msg_column_guess = 299,
-    msg_app_sheet_read = 300,
+    msg_skipped_quantity_0 = 276,
+    msg_skipped_blank = 277,
+    msg_skipped_quantity_0_blank = 278,
+    msg_bc_upc_leading_zero = 279,
+    msg_bc_check_guess_an = 280,
+    msg_bc_check_guess_a = 281,
+    msg_row_no_price = 282,
+    msg_row_no_barcode = 283,
+    msg_media_dk_conflict = 284,
+    msg_text_no_font = 285,
+    msg_text_rtl_hebrew = 286,
+    msg_text_rtl_arabic = 287,
+    msg_text_rtl_other = 288,
+    msg_text_malformed = 289,
+    msg_note_header_row = 290,
+    msg_note_hidden_rows_one = 291,
+    msg_note_hidden_rows_many = 292,
+    msg_note_hidden_skipped_one = 293,
+    msg_note_hidden_skipped_many = 294,
+    msg_app_hidden_rows_one = 295,
+    msg_app_hidden_rows_many = 296,
+    msg_note_sheet_hidden = 297,
+    msg_column_guess = 298,
+    msg_app_sheet_read = 299,
 };
 
-constexpr uint32_t lbl_message_count = 301;
+constexpr uint32_t lbl_message_count = 300;
 
-// The table itself, language-major: entry language * 301 + id.
+// The table itself, language-major: entry language * 300 + id.
 extern const char *const lbl_message_texts[3 * lbl_message_count];
 
-// Text of id in the current language; "" for an id above 300.
+// Text of id in the current language; "" for an id above 299.
 const char *lbl_text(uint32_t id);
 // Text in the given language; a language of 3 or more reads English.
 const char *lbl_text_in(uint32_t language, uint32_t id);
 // Text of a status; codes of 8 and above give the st_unknown text.
 const char *lbl_status_str(uint32_t status);
-// Key string of an id; "" above 300.
+// Key string of an id; "" above 299.
 const char *lbl_str_key(uint32_t id);
 
 const char *lbl_lang_code(uint32_t language);
